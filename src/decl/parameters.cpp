@@ -1,0 +1,243 @@
+#include "decl/parameters.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace dclsift {
+
+namespace {
+
+bool text_is(const Word& word, const char* text) noexcept {
+  return std::strcmp(word.text(), text) == 0;
+}
+
+void copy_nodes(WordList& into, const WordList& from) {
+  for (const Word* node = from.first(); node != nullptr; node = node->next) into.append(node->text());
+}
+
+// Starts a new call: no parameters, nothing matched.
+void start_call(ParameterParser& parser) noexcept {
+  parser.param_table.clear();
+  parser.param_matched.clear();
+  parser.slots_by_name.clear();
+  parser.index_built = false;
+}
+
+void store_parameter(ParameterParser& parser, WordList&& words) {
+  parser.param_table.push_back(std::move(words));
+  parser.param_matched.push_back(0);
+}
+
+// Parameter phase: reads up to the closing parenthesis of the head.
+// Returns false with `outcome` set when the statement ends first.
+bool read_parameter_list(ParameterParser& parser, InputStream& in, ReaderState& state,
+                         ParseKind& outcome) {
+  std::int64_t paren_depth = 0;
+  bool token_seen = false;
+  WordList current = WordList::with_head();
+  const std::string& text = parser.token.text;
+  for (;;) {
+    if (next_token(parser.token, in, state) < 0) {
+      outcome = ParseKind::NO_LIST;
+      return false;
+    }
+    if (text[0] == ')') {
+      if (paren_depth == 0) {
+        if (token_seen) store_parameter(parser, std::move(current));
+        return true;
+      }
+      --paren_depth;
+    }
+    if (text[0] == ';') {
+      outcome = ParseKind::DECLARATION_ONLY;
+      return false;
+    }
+    token_seen = true;
+    if (text[0] == ',' && paren_depth == 0) {
+      store_parameter(parser, std::move(current));
+      current = WordList::with_head();
+      continue;
+    }
+    current.append(text);
+    if (text[0] == '(') ++paren_depth;
+  }
+}
+
+// Replaces the parameter that `declarator` names, if any, by the declarator
+// with its statement's base type in front.
+void match_declarator(ParameterParser& parser, const WordList& base_words,
+                      const WordList& declarator) {
+  const std::size_t slot = parser.param_table.size() <= kLinearMatchLimit
+                               ? take_matching_slot_linear(parser, declarator)
+                               : take_matching_slot_indexed(parser, declarator);
+  if (slot == parser.param_table.size()) return;
+  WordList& replaced = parser.param_table[slot];
+  replaced = word_list_join(base_words, declarator);
+  promote_narrow_types(replaced);
+}
+
+// The parameter part of the prototype, made of the slot lists themselves.
+WordList build_result(ParameterParser& parser) {
+  if (parser.param_table.empty()) return WordList(word_new("void"));
+  WordList result = WordList::with_head();
+  const std::size_t count = parser.param_table.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    WordList& slot = parser.param_table[i];
+    const Word* entry = slot.first()->next;
+    // Counts entries, not words: a replaced slot always holds two copied heads.
+    if (entry == nullptr || (entry->next == nullptr && !text_is(*entry, "void"))) {
+      result.append("int");
+    }
+    result.link(std::move(slot));
+    if (i + 1 < count) result.append(", ");
+  }
+  parser.param_table.clear();
+  return result;
+}
+
+// Declaration phase: reads the old-style parameter declarations up to the
+// body, merging each declarator into the parameter it names.
+//   type1 f(a, b) type2 a; type3 b; {
+//                ^ from here
+ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderState& state) {
+  std::int64_t paren_depth = 0;
+  bool base_taken = false;
+  bool token_seen = false;
+  WordList base_words = WordList::with_head();
+  WordList current = WordList::with_head();
+  const std::string& text = parser.token.text;
+  for (;;) {
+    if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
+    if (text[0] == ',' && paren_depth == 0) {
+      if (!token_seen) return {ParseKind::NO_LIST, {}};
+      match_declarator(parser, base_words, current);
+      if (!base_taken) {
+        base_words = word_list_base_type(current);
+        base_taken = true;
+      }
+      current = WordList::with_head();
+      continue;
+    }
+    if (text[0] == ';') {
+      if (!token_seen) return {ParseKind::DECLARATION_ONLY, {}};
+      match_declarator(parser, base_words, current);
+      base_taken = false;
+      base_words = WordList::with_head();
+      current = WordList::with_head();
+      continue;
+    }
+    if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (text == "register") continue;
+    token_seen = true;
+    current.append(text);
+    if (text[0] == '(') ++paren_depth;
+    if (text[0] == ')') --paren_depth;
+  }
+}
+
+void build_name_index(ParameterParser& parser) {
+  for (std::size_t i = 0; i < parser.param_table.size(); ++i) {
+    if (parser.param_matched[i] != 0) continue;
+    const char* name = parser.param_table[i].last()->text();
+    auto found = parser.slots_by_name.find(std::string_view(name));
+    if (found == parser.slots_by_name.end()) {
+      found = parser.slots_by_name.emplace(name, SlotQueue{}).first;
+    }
+    found->second.slots.push_back(i);
+  }
+  parser.index_built = true;
+}
+
+}  // namespace
+
+ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state) {
+  start_call(parser);
+  ParseKind outcome = ParseKind::NO_LIST;
+  if (!read_parameter_list(parser, in, state, outcome)) {
+    parser.param_table.clear();
+    return {outcome, {}};
+  }
+  ParseResult result = read_declarations(parser, in, state);
+  parser.param_table.clear();
+  return result;
+}
+
+WordList word_list_join(const WordList& first, const WordList& second) {
+  WordList joined = WordList::with_head();
+  copy_nodes(joined, first);
+  copy_nodes(joined, second);
+  return joined;
+}
+
+bool word_list_has_name(const WordList& declarator, const WordList& parameter) {
+  const char* name = parameter.last()->text();
+  for (const Word* node = declarator.first(); node != nullptr; node = node->next) {
+    if (text_is(*node, name)) return true;
+  }
+  return false;
+}
+
+WordList word_list_base_type(const WordList& declarator) {
+  WordList base = WordList::with_head();
+  for (const Word* node = declarator.first(); node != nullptr && node->next != nullptr;
+       node = node->next) {
+    const auto first = static_cast<unsigned char>(node->text()[0]);
+    if (first != 0 && !is_identifier_char(first)) break;
+    base.append(node->text());
+  }
+  return base;
+}
+
+void promote_narrow_types(WordList& list) noexcept {
+  std::int64_t words_after = word_list_count(list.first());
+  Word* before = nullptr;
+  Word* node = list.first();
+  while (node != nullptr) {
+    if (!node->empty()) --words_after;
+    if (words_after < 2 && (text_is(*node, "char") || text_is(*node, "short"))) {
+      if (before != nullptr && text_is(*before, "unsigned")) {
+        list.erase_after(*before);
+        word_set_text(*before, "int");
+        node = before->next;
+        continue;
+      }
+      word_set_text(*node, "int");
+    }
+    before = node;
+    node = node->next;
+  }
+}
+
+std::size_t take_matching_slot_linear(ParameterParser& parser, const WordList& declarator) {
+  const std::size_t count = parser.param_table.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (parser.param_matched[i] == 0 && word_list_has_name(declarator, parser.param_table[i])) {
+      parser.param_matched[i] = 1;
+      return i;
+    }
+  }
+  return count;
+}
+
+std::size_t take_matching_slot_indexed(ParameterParser& parser, const WordList& declarator) {
+  if (!parser.index_built) build_name_index(parser);
+  const std::size_t none = parser.param_table.size();
+  std::size_t best = none;
+  SlotQueue* best_queue = nullptr;
+  for (const Word* node = declarator.first(); node != nullptr; node = node->next) {
+    const auto found = parser.slots_by_name.find(std::string_view(node->text()));
+    if (found == parser.slots_by_name.end()) continue;
+    SlotQueue& queue = found->second;
+    if (queue.next < queue.slots.size() && queue.slots[queue.next] < best) {
+      best = queue.slots[queue.next];
+      best_queue = &queue;
+    }
+  }
+  if (best_queue == nullptr) return none;
+  ++best_queue->next;
+  parser.param_matched[best] = 1;
+  return best;
+}
+
+}  // namespace dclsift

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "decl/word_list.h"
+#include "reader/tokenizer.h"
+
+namespace dclsift {
+
+/// What `parse_parameters` found after a function head's opening parenthesis.
+enum class ParseKind {
+  PARAMETER_LIST,    // a body followed: the list holds the parameter words
+  NO_LIST,           // a "," followed the parentheses, or the input ended
+  DECLARATION_ONLY,  // a ";" ended the statement before any body
+};
+
+struct [[nodiscard]] ParseResult {
+  ParseKind kind = ParseKind::NO_LIST;
+  WordList list;  // the parameter words; null unless kind is PARAMETER_LIST
+};
+
+/// Hashes names for lookups by string_view, without building a std::string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const noexcept {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+
+/// Where the parameters with a given last word stand in the table, in order;
+/// `next` is the first of them that no declaration has replaced yet.
+struct SlotQueue {
+  std::vector<std::size_t> slots;
+  std::size_t next = 0;
+};
+
+/// The parser's working state, kept across calls so that its table and token
+/// buffer are reused.
+struct ParameterParser {
+  Token token;
+  std::vector<WordList> param_table;  // one list per parameter, in order
+  std::vector<char> param_matched;    // set once a declaration replaced the slot
+  // For heads with many parameters: unmatched slots by their last word, built
+  // at the first old-style declaration of the call.
+  std::unordered_map<std::string, SlotQueue, NameHash, std::equal_to<>> slots_by_name;
+  bool index_built = false;
+};
+
+/// Heads with up to this many parameters match declarations by a plain scan
+/// of the table; larger ones use `slots_by_name`.
+inline constexpr std::size_t kLinearMatchLimit = 16;
+
+/// Reads a function head from the token after its opening parenthesis up to
+/// and including its body, and returns the parameter words in prototype form
+/// (old-style declarations merged in), or a marker saying why there is none.
+ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state);
+
+/// A new list: a head, then copies of every node of `first`, then of `second`.
+[[nodiscard]] WordList word_list_join(const WordList& first, const WordList& second);
+
+/// Whether some node of `declarator`, its head included, has the same text as
+/// the last node of `parameter`.
+[[nodiscard]] bool word_list_has_name(const WordList& declarator, const WordList& parameter);
+
+/// A new list: a head, then copies of the leading nodes of `declarator` that
+/// have a successor and whose text is empty or begins like a name.
+[[nodiscard]] WordList word_list_base_type(const WordList& declarator);
+
+/// Rewrites "char" and "short" followed by at most one word to "int"
+/// ("unsigned char c" becomes "int c").
+void promote_narrow_types(WordList& list) noexcept;
+
+/// Finds the first unmatched slot whose parameter `declarator` names, marks
+/// it matched and returns it; returns `param_table.size()` when there is none.
+/// Both forms give the same answers; the indexed one takes time proportional
+/// to the declarator alone, whatever the number of parameters.
+std::size_t take_matching_slot_linear(ParameterParser& parser, const WordList& declarator);
+std::size_t take_matching_slot_indexed(ParameterParser& parser, const WordList& declarator);
+
+}  // namespace dclsift

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "output/sink.h"
+#include "output/writer.h"
+#include "reader/tokenizer.h"
+
+namespace dclsift {
+
+/// Reads one input to its end, declaration by declaration, and writes a
+/// prototype to `out` for every function definition found at the top level
+/// (leaving out "static" ones unless `include_static`). Returns -1, the end
+/// of input. Throws std::bad_alloc when memory runs out.
+int scan_declarations(InputStream& in, ReaderState& state, const Options& options,
+                      OutputSink& out);
+
+}  // namespace dclsift

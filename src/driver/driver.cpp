@@ -1,0 +1,176 @@
+#include "driver/driver.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "decl/scanner.h"
+#include "reader/char_reader.h"
+
+namespace dclsift {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: dclsift [-n][-s][-p][files ...]\n"
+    "   -n: put line numbers of declarations as comments\n"
+    "   -s: include declarations for static functions\n"
+    "   -p: don't make header files readable by non-ANSI compilers\n";
+
+constexpr std::string_view kPreamble =
+    "#ifdef __STDC__\n"
+    "# define\tP(s) s\n"
+    "#else\n"
+    "# define P(s) ()\n"
+    "#endif\n\n";
+
+constexpr std::string_view kTrailer = "\n#undef P\n";
+
+// The state of one run, shared by the steps below.
+struct Run {
+  OutputSink& out;
+  OutputSink& err;
+  Options options;
+  ReaderState state;
+  std::unique_ptr<unsigned char[]> input_buffer;
+  unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
+};
+
+// An open file descriptor, closed when it goes out of scope.
+struct OpenFile {
+  int fd = -1;
+  OpenFile() noexcept = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::unique_ptr<unsigned char[]> allocate_input_buffer() noexcept {
+  try {
+    return std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+void report_error(OutputSink& err, std::string_view name, int error_number) {
+  err.write(name);
+  err.write(": ");
+  err.write(std::strerror(error_number));
+  err.put('\n');
+}
+
+// Opens a named input for reading. Returns the error number on failure; a
+// directory is refused here, as reading it could only fail.
+int open_input(const std::string& name, OpenFile& file) noexcept {
+  file.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(file.fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  return 0;
+}
+
+// Reads one input to its end. Returns false, with the message written, when
+// its stream ended in a read error.
+bool read_input(Run& run, InputStream& in, std::string_view name) {
+  scan_declarations(in, run.state, run.options, run.out);
+  if (in.error() == 0) return true;
+  report_error(run.err, name, in.error());
+  return false;
+}
+
+// Reads one named file. Returns false, with the message written, when it
+// cannot be opened or read.
+bool read_named_file(Run& run, std::string_view name) {
+  const std::string path(name);
+  OpenFile file;
+  if (const int error_number = open_input(path, file); error_number != 0) {
+    report_error(run.err, name, error_number);
+    return false;
+  }
+  std::span<unsigned char> buffer(run.fallback_buffer);
+  if (run.input_buffer) buffer = std::span(run.input_buffer.get(), kInputBufferSize);
+  InputStream in(file.fd, buffer);
+  run.out.write("\n/* ");
+  run.out.write(name);
+  run.out.write(" */\n");
+  reset_reader_state(run.state);
+  return read_input(run, in, name);
+}
+
+// Everything between the options and the end: the preamble, each input, the
+// trailer. Returns the exit status.
+int process_inputs(Run& run, std::span<const std::string_view> files,
+                   InputStream& standard_input) {
+  if (run.options.ansi_wrapper) run.out.write(kPreamble);
+  if (files.empty()) {
+    if (!read_input(run, standard_input, "standard input")) return 1;
+  }
+  for (const std::string_view name : files) {
+    if (!read_named_file(run, name)) return 1;
+    if (run.out.failed()) return 1;  // reported when the run ends
+  }
+  if (run.options.ansi_wrapper) run.out.write(kTrailer);
+  return 0;
+}
+
+// Flushes standard output and reports a failed write to it.
+int finish(Run& run, int status) {
+  if (!run.out.flush()) {
+    run.err.write("dclsift: write error: ");
+    run.err.write(std::strerror(run.out.error()));
+    run.err.put('\n');
+    status = 1;
+  }
+  run.err.flush();
+  return status;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+  CommandLine line;
+  std::size_t i = 0;
+  for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
+    for (const char letter : args[i].substr(1)) {
+      switch (letter) {
+        case 's': line.options.include_static = true; break;
+        case 'n': line.options.line_numbers = true; break;
+        case 'p': line.options.ansi_wrapper = false; break;
+        default: line.valid = false; return line;
+      }
+    }
+  }
+  line.first_file = i;
+  return line;
+}
+
+int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
+        OutputSink& err) {
+  Run run{out, err, {}, {}, allocate_input_buffer(), {}};
+  int status = 0;
+  try {
+    const CommandLine line = parse_command_line(args);
+    if (!line.valid) {
+      err.write(kUsage);
+      return finish(run, 1);
+    }
+    run.options = line.options;
+    status = process_inputs(run, args.subspan(line.first_file), standard_input);
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err.write("dclsift: out of memory\n");
+    status = 1;
+  }
+  return finish(run, status);
+}
+
+}  // namespace dclsift

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "output/sink.h"
+#include "output/writer.h"
+#include "reader/input_stream.h"
+
+namespace dclsift {
+
+/// Size of the one buffer through which every named file is read.
+inline constexpr std::size_t kInputBufferSize = 20480;
+
+/// What the command line asks for: the options and where the file names begin.
+struct CommandLine {
+  Options options;
+  std::size_t first_file = 0;  // index of the first file name in the arguments
+  bool valid = true;           // false after a bad option letter
+};
+
+/// Reads the leading option arguments ("-n", "-s", "-p", grouped or not).
+[[nodiscard]] CommandLine parse_command_line(std::span<const std::string_view> args);
+
+/// The whole run of the tool: `args` are the arguments after the program
+/// name; `standard_input` is read when no file is named. Writes the header
+/// text to `out` and messages to `err`, and returns the exit status (0, or 1
+/// after a bad option, an input that cannot be read, a failed write to `out`
+/// or exhausted memory). Never ends the process itself.
+[[nodiscard]] int run(std::span<const std::string_view> args, InputStream& standard_input,
+                      OutputSink& out, OutputSink& err);
+
+}  // namespace dclsift

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dclsift {
+
+/// A buffered output stream: a file descriptor, or a string in memory.
+/// The first failed write is remembered and later writes are dropped; the
+/// owner asks `flush` at the end whether everything reached its target.
+class OutputSink {
+ public:
+  /// Writes to `fd`, which the sink neither owns nor closes.
+  explicit OutputSink(int fd) noexcept : fd_(fd) {}
+  /// Appends everything to `target`, which must outlive the sink.
+  explicit OutputSink(std::string& target) noexcept : target_(&target) {}
+  OutputSink(const OutputSink&) = delete;
+  OutputSink& operator=(const OutputSink&) = delete;
+  ~OutputSink() { flush(); }
+
+  void write(std::string_view text) {
+    if (target_ != nullptr) {
+      target_->append(text);
+    } else if (text.size() <= buffer_.size() - used_) {
+      text.copy(buffer_.data() + used_, text.size());
+      used_ += text.size();
+    } else {
+      write_through(text);
+    }
+  }
+
+  void put(char c) {
+    if (target_ != nullptr) {
+      target_->push_back(c);
+      return;
+    }
+    if (used_ == buffer_.size()) drain();
+    buffer_[used_++] = c;
+  }
+
+  /// Writes out whatever is buffered. Returns false if this or any earlier
+  /// write failed; `error` then holds the error number.
+  bool flush() noexcept;
+
+  [[nodiscard]] bool failed() const noexcept { return error_ != 0; }
+  [[nodiscard]] int error() const noexcept { return error_; }
+
+ private:
+  void drain() noexcept;
+  void write_through(std::string_view text) noexcept;
+  void write_all(const char* data, std::size_t size) noexcept;
+
+  int fd_ = -1;
+  std::string* target_ = nullptr;
+  int error_ = 0;
+  std::size_t used_ = 0;
+  std::array<char, 16384> buffer_{};
+};
+
+}  // namespace dclsift

@@ -1,0 +1,72 @@
+#include "reader/char_reader.h"
+
+namespace dclsift {
+
+namespace {
+
+// The next byte that is not part of a backslash pair. A backslash takes the
+// byte after it away with it; a backslash before a CR-LF pair takes both, so
+// that a line continuation in a file with CRLF line endings still works.
+int read_unescaped(InputStream& in, ReaderState& state) noexcept {
+  int c = read_byte(in, state);
+  while (c == '\\') {
+    const int dropped = read_byte(in, state);
+    c = read_byte(in, state);
+    if (dropped == '\r' && c == '\n') c = read_byte(in, state);
+  }
+  return c;
+}
+
+// Reads the rest of a comment whose opening slash and star have been read.
+// Returns false if the input ends first. The opening star cannot also be the
+// star of the closing pair.
+bool skip_comment(InputStream& in, ReaderState& state) noexcept {
+  bool after_star = false;
+  for (;;) {
+    const int c = read_byte(in, state);
+    if (c < 0) return false;
+    if (after_star && c == '/') return true;
+    after_star = c == '*';
+  }
+}
+
+}  // namespace
+
+void reset_reader_state(ReaderState& state) noexcept { state = ReaderState{}; }
+
+int read_uncommented(InputStream& in, ReaderState& state) noexcept {
+  for (;;) {
+    const int c = read_unescaped(in, state);
+    if (c != '/' || state.literal_quote != 0) return c;
+    const int next = read_byte(in, state);
+    if (next != '*') {
+      // An ordinary slash: the byte after it is read again by the next call.
+      if (next == '\n') --state.line_number;
+      in.unget(next);
+      return c;
+    }
+    if (!skip_comment(in, state)) return -1;
+  }
+}
+
+int read_source_char(InputStream& in, ReaderState& state) noexcept {
+  int c = read_uncommented(in, state);
+  if (state.at_line_start && c == '#') {
+    do {
+      c = read_uncommented(in, state);
+    } while (c != '\n' && c >= 0);
+    if (c < 0) return -1;
+  }
+  state.at_line_start = c == '\n';
+  if (c != '\'' && c != '"') return c;
+
+  state.literal_quote = c;
+  do {
+    c = read_uncommented(in, state);
+    if (c < 0) return -1;
+  } while (c != state.literal_quote);
+  state.literal_quote = 0;
+  return '0';
+}
+
+}  // namespace dclsift

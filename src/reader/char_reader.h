@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "reader/input_stream.h"
+
+namespace dclsift {
+
+/// The reading state of the input being read. The driver keeps one for the
+/// whole run and resets it before each named input.
+struct ReaderState {
+  std::int64_t line_number = 1;  // line of the next unread byte
+  bool at_line_start = true;     // the last source character was a newline
+  int literal_quote = 0;         // quote of the literal being read, or 0
+  int lookahead = ' ';           // the character after the last token
+};
+
+/// Puts `state` back to its values at the start of an input.
+void reset_reader_state(ReaderState& state) noexcept;
+
+/// The next byte of `in`, 0 to 255, or -1 at end of input. Counts newlines.
+inline int read_byte(InputStream& in, ReaderState& state) noexcept {
+  const int c = in.get();
+  if (c == '\n') ++state.line_number;
+  return c;
+}
+
+/// The next byte after backslash pairs and comments have been removed, or -1.
+int read_uncommented(InputStream& in, ReaderState& state) noexcept;
+
+/// The next source character, with preprocessor lines skipped and every
+/// character or string literal reduced to the single character "0"; or -1.
+int read_source_char(InputStream& in, ReaderState& state) noexcept;
+
+}  // namespace dclsift

@@ -1,0 +1,181 @@
+// The character reader and the tokenizer, driven from memory.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "reader/char_reader.h"
+#include "reader/tokenizer.h"
+
+namespace dclsift {
+namespace {
+
+using namespace std::string_literals;
+
+// Everything read_source_char delivers for `input`, up to the end of input.
+std::string source_chars(const std::string& input, ReaderState& state) {
+  InputStream in(input);
+  std::string chars;
+  for (int c; (c = read_source_char(in, state)) >= 0;) chars.push_back(static_cast<char>(c));
+  return chars;
+}
+
+struct CharCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+  std::int64_t last_line;  // line_number once the input has ended
+};
+
+class SourceChars : public testing::TestWithParam<CharCase> {};
+
+TEST_P(SourceChars, DeliversReducedText) {
+  ReaderState state;
+  EXPECT_EQ(source_chars(GetParam().input, state), GetParam().expected);
+  EXPECT_EQ(state.line_number, GetParam().last_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, SourceChars,
+    testing::Values(
+        CharCase{"comment_joins_letters", "a/* x */b", "ab", 1},
+        CharCase{"comments_in_a_row", "a/**//* \n */b", "ab", 2},
+        CharCase{"slash_star_slash_is_not_closed", "/*/ x */y", "y", 1},
+        CharCase{"slash_star_slash_alone_is_unterminated", "/*/y", "", 1},
+        CharCase{"slash_star_star_slash_is_closed", "/**/z", "z", 1},
+        CharCase{"two_slashes_are_not_a_comment", "a//b", "a//b", 1},
+        CharCase{"second_slash_can_open_a_comment", "//*c*/d", "/d", 1},
+        CharCase{"slash_before_newline_counts_once", "a/\nb", "a/\nb", 2},
+        CharCase{"slash_as_last_byte", "x/", "x/", 1},
+        CharCase{"backslash_newline_vanishes", "a\\\nb", "ab", 2},
+        CharCase{"backslash_pair_vanishes", "a\\\\b", "ab", 1},
+        CharCase{"backslash_drops_quote", "a\\'b", "ab", 1},
+        CharCase{"backslash_as_last_byte", "x\\", "x", 1},
+        CharCase{"backslash_crlf_vanishes", "a\\\r\nb", "ab", 2},
+        CharCase{"backslash_cr_alone_vanishes", "a\\\rb", "ab", 1},
+        CharCase{"backslash_cr_then_backslash_newline", "a\\\r\\\nb", "ab", 2},
+        CharCase{"carriage_return_stays", "a\r\nb", "a\r\nb", 2},
+        CharCase{"preprocessor_line_at_start", "#define X 1\nint", "\nint", 2},
+        CharCase{"preprocessor_line_after_newline", "a\n#if 0\nb", "a\n\nb", 3},
+        CharCase{"hash_after_spaces_is_ordinary", "  #x\n", "  #x\n", 2},
+        CharCase{"comment_before_hash", "/* c */#define x\ny", "\ny", 2},
+        CharCase{"continued_preprocessor_line", "#a \\\nb\nc", "\nc", 3},
+        CharCase{"continued_with_crlf", "#a \\\r\nb\r\nc", "\nc", 3},
+        CharCase{"unterminated_preprocessor_line", "#x", "", 1},
+        CharCase{"preprocessor_quote_opens_comment", "#x \"/*\"\n y */ q\nz", "\nz", 3},
+        CharCase{"preprocessor_quotes_are_ordinary", "#x 'a\nb", "\nb", 2},
+        CharCase{"apostrophe_literal", "'a'b", "0b", 1},
+        CharCase{"string_with_apostrophe", "\"it's\"", "0", 1},
+        CharCase{"char_with_double_quote", "'\"'", "0", 1},
+        CharCase{"escaped_quote", "'\\''", "0", 1},
+        CharCase{"escaped_backslash_then_quote", "\"a\\\\\"x", "0x", 1},
+        CharCase{"empty_literals", "''\"\"", "00", 1},
+        CharCase{"comment_inside_literal", "\"/* x\" y", "0 y", 1},
+        CharCase{"newline_inside_literal", "'\n'", "0", 2},
+        CharCase{"unterminated_literal", "\"abc", "", 1},
+        CharCase{"unterminated_comment", "a/* b", "a", 1}),
+    [](const testing::TestParamInfo<CharCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST(Reader, UnterminatedLiteralLeavesItsQuote) {
+  ReaderState state;
+  source_chars("x = \"abc", state);
+  EXPECT_EQ(state.literal_quote, '"');
+  // Inside a literal a slash opens no comment.
+  EXPECT_EQ(source_chars("/* a */", state), "/* a */");
+  reset_reader_state(state);
+  EXPECT_EQ(state.literal_quote, 0);
+  EXPECT_EQ(source_chars("/* a */", state), "");
+}
+
+// Every token of `input` with the line number at the moment it is returned.
+std::vector<std::pair<std::string, std::int64_t>> tokens_of(const std::string& input) {
+  InputStream in(input);
+  ReaderState state;
+  Token token;
+  std::vector<std::pair<std::string, std::int64_t>> tokens;
+  while (next_token(token, in, state) == 0) tokens.emplace_back(token.text, state.line_number);
+  EXPECT_EQ(next_token(token, in, state), -1);  // the end is reported again
+  return tokens;
+}
+
+std::vector<std::string> texts_of(const std::string& input) {
+  std::vector<std::string> texts;
+  for (auto& [text, line] : tokens_of(input)) texts.push_back(text);
+  return texts;
+}
+
+struct TokenCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> expected;
+};
+
+class Tokens : public testing::TestWithParam<TokenCase> {};
+
+TEST_P(Tokens, SplitsInput) { EXPECT_EQ(texts_of(GetParam().input), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokenizer, Tokens,
+    testing::Values(
+        TokenCase{"empty", "", {}},
+        TokenCase{"only_space_comments_and_directives", " \t/* c */ \n#x\n\f\v\r", {}},
+        TokenCase{"names_and_punctuation", "int *f(a,b);", {"int", "*", "f", "(", "a", ",", "b", ")", ";"}},
+        TokenCase{"no_combined_operators", "a+=1.5", {"a", "+", "=", "1", ".", "5"}},
+        TokenCase{"nul_splits_names", "ab\0cd"s, {"ab", "", "cd"}},
+        TokenCase{"nul_stops_white_space", " \0 x"s, {"", "x"}},
+        TokenCase{"utf8_stays_in_name", "caf\xc3\xa9(", {"caf\xc3\xa9", "("}},
+        TokenCase{"dollar_stays_in_name", "a$b c$", {"a$b", "c$"}},
+        TokenCase{"control_byte_is_a_token", "a\x01" "b", {"a", "\x01", "b"}},
+        TokenCase{"nested_braces_are_one_token", "{ { } }x", {"{}", "x"}},
+        TokenCase{"braces_in_literals_and_comments", "{ '}' /* } */ \"}\" }y", {"{}", "y"}},
+        TokenCase{"braces_on_directive_lines", "{\n#if }\n}z", {"{}", "z"}},
+        TokenCase{"unclosed_block", "a { { }", {"a"}},
+        TokenCase{"stray_closing_brace", "}", {"}"}},
+        TokenCase{"literal_after_letter", "x'a' \"s\"", {"x0", "0"}},
+        TokenCase{"name_at_end", "abc", {"abc"}}),
+    [](const testing::TestParamInfo<TokenCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST(Tokenizer, LongIdentifierIsOneToken) {
+  const std::string name(1 << 20, 'x');
+  EXPECT_EQ(texts_of(name + " y"), (std::vector<std::string>{name, "y"}));
+}
+
+TEST(Tokenizer, LineNumberCountsWhatLookaheadRead) {
+  using Located = std::vector<std::pair<std::string, std::int64_t>>;
+  // A newline right after a token is already counted when the token arrives.
+  EXPECT_EQ(tokens_of("a\nb"), (Located{{"a", 2}, {"b", 2}}));
+  // A space keeps the token on its own line.
+  EXPECT_EQ(tokens_of("a \n\nb"), (Located{{"a", 1}, {"b", 3}}));
+  // A comment right behind a token is read whole first.
+  EXPECT_EQ(tokens_of("a/*\n\n*/ b"), (Located{{"a", 3}, {"b", 3}}));
+  EXPECT_EQ(tokens_of("{\n}\n(\n"), (Located{{"{}", 3}, {"(", 4}}));
+}
+
+TEST(Tokenizer, SkipStatementStopsAfterSemicolonOrBlock) {
+  const std::string input = "a b ; c { x; } d e";
+  InputStream in(input);
+  ReaderState state;
+  Token token;
+  ASSERT_EQ(next_token(token, in, state), 0);
+  ASSERT_EQ(skip_statement(token, in, state), 0);
+  EXPECT_EQ(token.text, ";");
+  ASSERT_EQ(skip_statement(token, in, state), 0);
+  EXPECT_EQ(token.text, "{}");
+  EXPECT_EQ(skip_statement(token, in, state), -1);
+  EXPECT_EQ(next_token(token, in, state), -1);
+}
+
+TEST(Tokenizer, EndInsideBlockSetsLookaheadToEnd) {
+  const std::string input = "{ a";
+  InputStream in(input);
+  ReaderState state;
+  Token token;
+  EXPECT_EQ(next_token(token, in, state), -1);
+  EXPECT_EQ(state.lookahead, -1);
+}
+
+}  // namespace
+}  // namespace dclsift
