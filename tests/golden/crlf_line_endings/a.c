@@ -1,0 +1,8 @@
+#define M(x) \
+  int x(void) { }
+/* one
+   two */
+int f(a, b)
+char a;
+{
+}

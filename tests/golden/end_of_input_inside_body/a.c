@@ -1,0 +1,3 @@
+int g(void) { }
+int f(void) {
+  if (x) { }

@@ -1,0 +1,5 @@
+int (*fp)(int);
+int x;
+int g(void) { }
+int h(void) { }
+int (*getfp(void))(int) { return 0; }

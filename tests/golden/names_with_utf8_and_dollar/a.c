@@ -1,0 +1,3 @@
+int café(void) { }
+int $init(int n$) { }
+été(x) char x; { }

@@ -1,0 +1,3 @@
+#include <stdio.h>
+extern int x;
+int f(void);

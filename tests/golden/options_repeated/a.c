@@ -1,0 +1,2 @@
+int main() { }
+static char *s(x) { }
