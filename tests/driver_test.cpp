@@ -1,1 +1,64 @@
+// The whole run in process: what golden cases cannot reach from outside.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "driver/driver.h"
+
+namespace dclsift {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run_with(std::vector<std::string_view> args, InputStream& in) {
+  Outcome outcome{0, {}, {}};
+  OutputSink out(outcome.out);
+  OutputSink err(outcome.err);
+  outcome.status = run(args, in, out, err);
+  return outcome;
+}
+
+TEST(Driver, ReadsStandardInputFromMemory) {
+  InputStream in(std::string_view("int f(a) char a; { }\n"));
+  const Outcome outcome = run_with({"-p"}, in);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "int f ( int a );\n");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
+  const int fd = ::open("/dev/null", O_WRONLY);  // reading it fails
+  ASSERT_GE(fd, 0);
+  unsigned char buffer[64];
+  InputStream in(fd, buffer);
+  const Outcome outcome = run_with({}, in);
+  ::close(fd);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "standard input: Bad file descriptor\n");
+  // The preamble was written before the error, and no trailer after it.
+  EXPECT_TRUE(outcome.out.starts_with("#ifdef __STDC__\n"));
+  EXPECT_EQ(outcome.out.find("#undef P"), std::string::npos);
+}
+
+TEST(Driver, CommandLineStopsAtFirstNonOption) {
+  const std::vector<std::string_view> args = {"-n", "-", "-sp", "", "-x"};
+  const CommandLine line = parse_command_line(args);
+  EXPECT_TRUE(line.valid);
+  EXPECT_EQ(line.first_file, 3u);
+  EXPECT_TRUE(line.options.line_numbers);
+  EXPECT_TRUE(line.options.include_static);
+  EXPECT_FALSE(line.options.ansi_wrapper);
+}
+
+}  // namespace
+}  // namespace dclsift
