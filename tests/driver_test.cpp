@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,23 @@ TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
   // The preamble was written before the error, and no trailer after it.
   EXPECT_TRUE(outcome.out.starts_with("#ifdef __STDC__\n"));
   EXPECT_EQ(outcome.out.find("#undef P"), std::string::npos);
+}
+
+TEST(Driver, UnreadableFileStopsTheRunAndKeepsEarlierOutput) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root can read any file";
+  const auto dir = std::filesystem::temp_directory_path() / ("dclsift-perm-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string good = (dir / "good.c").string();
+  const std::string locked = (dir / "locked.c").string();
+  std::ofstream(good) << "int f(void) { }\n";
+  std::ofstream(locked) << "int g(void) { }\n";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  InputStream in(std::string_view(""));
+  const Outcome outcome = run_with({"-p", good, locked, good}, in);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "\n/* " + good + " */\nint f ( void );\n");
+  EXPECT_EQ(outcome.err, locked + ": Permission denied\n");
 }
 
 TEST(Driver, CommandLineStopsAtFirstNonOption) {

@@ -1,0 +1,76 @@
+// Runs the whole tool in process on arbitrary bytes. The first byte picks the
+// options (bit 0: -n, bit 1: -s, bit 2: -p); the rest is standard input.
+// Whatever the bytes, the run must end with status 0, nothing on standard
+// error, and output made of the preamble, whole prototype lines and the
+// trailer.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+
+namespace {
+
+constexpr std::string_view kPreamble =
+    "#ifdef __STDC__\n# define\tP(s) s\n#else\n# define P(s) ()\n#endif\n\n";
+constexpr std::string_view kTrailer = "\n#undef P\n";
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Every line of a run's prototypes: the optional line-number comment, then a
+// declaration ending in the parameter list's closing text.
+void check_prototype_lines(std::string_view body, bool line_numbers, bool plain) {
+  require(body.empty() || body.back() == '\n');
+  const std::string_view closing = plain ? ");" : "));";
+  const std::string_view opening = plain ? "( " : "P((";
+  while (!body.empty()) {
+    const std::size_t end = body.find('\n');
+    const std::string_view line = body.substr(0, end);
+    require(line.ends_with(closing));
+    require(line.find(opening) != std::string_view::npos);
+    if (line_numbers) require(line.starts_with("/*") && line.find(" */ ") != std::string_view::npos);
+    body.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned flags = data[0];
+  std::vector<std::string_view> args;
+  std::string letters = "-";
+  if (flags & 1u) letters += 'n';
+  if (flags & 2u) letters += 's';
+  if (flags & 4u) letters += 'p';
+  args.push_back(letters);
+
+  const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+  dclsift::InputStream in(source);
+  std::string out_text;
+  std::string err_text;
+  int status = 0;
+  {
+    dclsift::OutputSink out(out_text);
+    dclsift::OutputSink err(err_text);
+    status = dclsift::run(args, in, out, err);
+  }
+  require(status == 0);
+  require(err_text.empty());
+
+  const bool plain = (flags & 4u) != 0;
+  std::string_view body = out_text;
+  if (!plain) {
+    require(body.starts_with(kPreamble) && body.ends_with(kTrailer));
+    require(body.size() >= kPreamble.size() + kTrailer.size());
+    body = body.substr(kPreamble.size(), body.size() - kPreamble.size() - kTrailer.size());
+  }
+  check_prototype_lines(body, (flags & 1u) != 0, plain);
+  return 0;
+}

@@ -1,0 +1,130 @@
+// Hostile and oversized inputs, generated here: each must give exactly the
+// output the rules give, without deep recursion and in time proportional to
+// its size (a quadratic step would run for hours at these sizes).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+
+namespace dclsift {
+namespace {
+
+using namespace std::string_literals;
+
+// The -p output for `input` read as standard input; the status must be 0.
+std::string plain_output(std::string_view input) {
+  std::string out_text;
+  std::string err_text;
+  int status = 0;
+  {
+    InputStream in(input);
+    OutputSink out(out_text);
+    OutputSink err(err_text);
+    const std::vector<std::string_view> args = {"-p"};
+    status = run(args, in, out, err);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err_text, "");
+  return out_text;
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(Stress, MegabyteIdentifier) {
+  const std::string name(1 << 20, 'n');
+  EXPECT_EQ(plain_output("int " + name + "(void) { }\n"), "int " + name + " ( void );\n");
+}
+
+TEST(Stress, HundredThousandPrototypeParameters) {
+  std::string source = "int f(";
+  std::string expected = "int f ( ";
+  for (int i = 0; i < 100'000; ++i) {
+    source += (i ? ", int a" : "int a") + std::to_string(i);
+    expected += (i ? ", int a" : "int a") + std::to_string(i) + " ";
+  }
+  EXPECT_EQ(plain_output(source + ") { }\n"), expected + ");\n");
+}
+
+TEST(Stress, HundredThousandOldStyleParametersDeclaredBackwards) {
+  constexpr int kCount = 100'000;
+  std::string source = "f(";
+  std::string expected = "int f ( ";
+  for (int i = 0; i < kCount; ++i) {
+    source += (i ? ", a" : "a") + std::to_string(i);
+    expected += (i ? ", long a" : "long a") + std::to_string(i) + " ";
+  }
+  source += ")\n";
+  for (int i = kCount - 1; i >= 0; --i) source += "long a" + std::to_string(i) + ";\n";
+  EXPECT_EQ(plain_output(source + "{ }\n"), expected + ");\n");
+}
+
+TEST(Stress, MillionWordsOfUnbalancedParentheses) {
+  const std::string words = repeat(" w", 1'000'000);
+  EXPECT_EQ(plain_output("int g(void) { }\nint f(" + words), "int g ( void );\n");
+  EXPECT_EQ(plain_output("int g(void) { }\nint f(a)" + words), "int g ( void );\n");
+  EXPECT_EQ(plain_output("int f(" + repeat("(", 1'000'000) + words), "");
+}
+
+TEST(Stress, MillionWordDeclaration) {
+  const std::string words = repeat("w ", 1'000'000);
+  EXPECT_EQ(plain_output(words + "f(void) { }\n"), words + "f ( void );\n");
+}
+
+TEST(Stress, MillionDeepNesting) {
+  const std::string braces = repeat("{", 1'000'000) + repeat("}", 1'000'000);
+  EXPECT_EQ(plain_output("int f(void) " + braces + "\nint g(void) { }\n"),
+            "int f ( void );\nint g ( void );\n");
+  EXPECT_EQ(plain_output("int f(void) " + repeat("{", 1'000'000)), "");
+  const std::string parens = repeat("(", 1'000'000) + repeat(")", 1'000'000);
+  EXPECT_EQ(plain_output("int f(" + parens + ") { }\n"), "int f ( " + parens + ");\n");
+}
+
+TEST(Stress, NulBytesAndEveryByteValue) {
+  EXPECT_EQ(plain_output(std::string(1 << 16, '\0')), "");
+  std::string every;
+  for (int c = 0; c < 256; ++c) every.push_back(static_cast<char>(c));
+  EXPECT_EQ(plain_output(every), "");  // the double quote opens a literal that never ends
+  EXPECT_EQ(plain_output("int f\0(void) { }\n"s), "int f ( void );\n");
+  EXPECT_EQ(plain_output("int f(\0) { }\n"s), "int f ( int );\n");
+}
+
+struct EndCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+class InputEnds : public testing::TestWithParam<EndCase> {};
+
+TEST_P(InputEnds, KeepsWhatCameBefore) { EXPECT_EQ(plain_output(GetParam().input), GetParam().expected); }
+
+const std::string kBefore = "int f(void) { }\n";
+const std::string kPrinted = "int f ( void );\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stress, InputEnds,
+    testing::Values(EndCase{"inside_comment", kBefore + "int g(void) /* { }", kPrinted},
+                    EndCase{"inside_literal", kBefore + "int g(void) { \"}", kPrinted},
+                    EndCase{"inside_char_literal", kBefore + "int g('", kPrinted},
+                    EndCase{"inside_preprocessor_line", kBefore + "#define X \\\n int g(void) { }", kPrinted},
+                    EndCase{"inside_brace_block", kBefore + "int g(void) { {", kPrinted},
+                    EndCase{"inside_parameter_list", kBefore + "int g(int a, char", kPrinted},
+                    EndCase{"inside_declarations", kBefore + "int g(a) int a;", kPrinted},
+                    EndCase{"after_slash", kBefore + "int g /", kPrinted},
+                    EndCase{"after_backslash", kBefore + "int g(void) \\", kPrinted},
+                    EndCase{"crlf_continued_directives",
+                            "#define A \\\r\n  int x(void) { }\r\n#if B \\\r\n\r\nint f(void)\r\n{\r\n}\r\n",
+                            kPrinted}),
+    [](const testing::TestParamInfo<EndCase>& case_info) { return std::string(case_info.param.name); });
+
+}  // namespace
+}  // namespace dclsift
