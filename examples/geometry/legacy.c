@@ -1,4 +1,5 @@
 /* Older code in the same project, still written with old-style definitions. */
+#include "point.h"
 #include "geometry.h"
 
 int is_even(v)
@@ -15,7 +16,8 @@ unsigned long scale(n, factor, shift)
     return (n * (unsigned long)factor) >> shift;
 }
 
-clamp(v, lo, hi)
+int clamp(v, lo, hi)
+    int v, lo, hi;
 {
     return v < lo ? lo : v > hi ? hi : v;
 }

@@ -1,9 +1,6 @@
 /* Shapes on a grid, written with prototype-style definitions. */
+#include "point.h"
 #include "geometry.h"
-
-struct point {
-    int x, y;
-};
 
 static int square(int v)
 {
@@ -24,8 +21,8 @@ int count_if(const int *values, int n, int (*keep)(int))
     return kept;
 }
 
-char *shape_name(int sides)
+const char *shape_name(int sides)
 {
-    static char *names[] = { "point", "line", "angle", "triangle", "square" };
+    static const char *const names[] = { "point", "line", "angle", "triangle", "square" };
     return sides >= 0 && sides <= 4 ? names[sides] : "polygon";
 }
