@@ -1,6 +1,9 @@
 // The whole run in process: what golden cases cannot reach from outside.
 
+#include "driver/driver.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,10 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "driver/driver.h"
 
 namespace dclsift {
 namespace {
@@ -54,7 +53,8 @@ TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
 
 TEST(Driver, UnreadableFileStopsTheRunAndKeepsEarlierOutput) {
   if (::geteuid() == 0) GTEST_SKIP() << "root can read any file";
-  const auto dir = std::filesystem::temp_directory_path() / ("dclsift-perm-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("dclsift-perm-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string good = (dir / "good.c").string();
   const std::string locked = (dir / "locked.c").string();

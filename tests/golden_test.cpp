@@ -14,6 +14,7 @@
 // files from the actual run instead.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -64,7 +63,8 @@ void redirect(int fd, const char* path, int flags) {
 }
 
 Outcome run_case(const fs::path& dir) {
-  const fs::path scratch = fs::temp_directory_path() / ("dclsift-golden-" + std::to_string(::getpid()));
+  const fs::path scratch =
+      fs::temp_directory_path() / ("dclsift-golden-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
   const std::string out_path = (scratch / (dir.filename().string() + ".out")).string();
   const std::string err_path = (scratch / (dir.filename().string() + ".err")).string();

@@ -1,13 +1,13 @@
 // The parser's list operations, and the two ways of matching a declarator to
 // a parameter, which must always agree.
 
-#include <random>
-#include <string>
-#include <vector>
+#include "decl/parameters.h"
 
 #include <gtest/gtest.h>
 
-#include "decl/parameters.h"
+#include <random>
+#include <string>
+#include <vector>
 
 namespace dclsift {
 namespace {
@@ -21,7 +21,8 @@ WordList make_list(const std::vector<std::string>& nodes) {
 
 std::vector<std::string> texts(const WordList& list) {
   std::vector<std::string> out;
-  for (const Word* node = list.first(); node != nullptr; node = node->next) out.emplace_back(node->text());
+  for (const Word* node = list.first(); node != nullptr; node = node->next)
+    out.emplace_back(node->text());
   return out;
 }
 
@@ -107,9 +108,11 @@ TEST(ParameterMatching, IndexedAgreesWithLinearScan) {
     for (int d = 0; d < 60; ++d) {
       std::vector<std::string> declarator = {""};
       const std::size_t length = random() % 4;
-      for (std::size_t i = 0; i < length; ++i) declarator.push_back(pool[1 + random() % (pool.size() - 1)]);
+      for (std::size_t i = 0; i < length; ++i)
+        declarator.push_back(pool[1 + random() % (pool.size() - 1)]);
       const WordList words = make_list(declarator);
-      ASSERT_EQ(take_matching_slot_linear(linear, words), take_matching_slot_indexed(indexed, words));
+      ASSERT_EQ(take_matching_slot_linear(linear, words),
+                take_matching_slot_indexed(indexed, words));
     }
   }
 }

@@ -1,11 +1,11 @@
 // The character reader and the tokenizer, driven from memory.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "reader/char_reader.h"
 #include "reader/tokenizer.h"
@@ -40,44 +40,45 @@ TEST_P(SourceChars, DeliversReducedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reader, SourceChars,
-    testing::Values(
-        CharCase{"comment_joins_letters", "a/* x */b", "ab", 1},
-        CharCase{"comments_in_a_row", "a/**//* \n */b", "ab", 2},
-        CharCase{"slash_star_slash_is_not_closed", "/*/ x */y", "y", 1},
-        CharCase{"slash_star_slash_alone_is_unterminated", "/*/y", "", 1},
-        CharCase{"slash_star_star_slash_is_closed", "/**/z", "z", 1},
-        CharCase{"two_slashes_are_not_a_comment", "a//b", "a//b", 1},
-        CharCase{"second_slash_can_open_a_comment", "//*c*/d", "/d", 1},
-        CharCase{"slash_before_newline_counts_once", "a/\nb", "a/\nb", 2},
-        CharCase{"slash_as_last_byte", "x/", "x/", 1},
-        CharCase{"backslash_newline_vanishes", "a\\\nb", "ab", 2},
-        CharCase{"backslash_pair_vanishes", "a\\\\b", "ab", 1},
-        CharCase{"backslash_drops_quote", "a\\'b", "ab", 1},
-        CharCase{"backslash_as_last_byte", "x\\", "x", 1},
-        CharCase{"backslash_crlf_vanishes", "a\\\r\nb", "ab", 2},
-        CharCase{"backslash_cr_alone_vanishes", "a\\\rb", "ab", 1},
-        CharCase{"backslash_cr_then_backslash_newline", "a\\\r\\\nb", "ab", 2},
-        CharCase{"carriage_return_stays", "a\r\nb", "a\r\nb", 2},
-        CharCase{"preprocessor_line_at_start", "#define X 1\nint", "\nint", 2},
-        CharCase{"preprocessor_line_after_newline", "a\n#if 0\nb", "a\n\nb", 3},
-        CharCase{"hash_after_spaces_is_ordinary", "  #x\n", "  #x\n", 2},
-        CharCase{"comment_before_hash", "/* c */#define x\ny", "\ny", 2},
-        CharCase{"continued_preprocessor_line", "#a \\\nb\nc", "\nc", 3},
-        CharCase{"continued_with_crlf", "#a \\\r\nb\r\nc", "\nc", 3},
-        CharCase{"unterminated_preprocessor_line", "#x", "", 1},
-        CharCase{"preprocessor_quote_opens_comment", "#x \"/*\"\n y */ q\nz", "\nz", 3},
-        CharCase{"preprocessor_quotes_are_ordinary", "#x 'a\nb", "\nb", 2},
-        CharCase{"apostrophe_literal", "'a'b", "0b", 1},
-        CharCase{"string_with_apostrophe", "\"it's\"", "0", 1},
-        CharCase{"char_with_double_quote", "'\"'", "0", 1},
-        CharCase{"escaped_quote", "'\\''", "0", 1},
-        CharCase{"escaped_backslash_then_quote", "\"a\\\\\"x", "0x", 1},
-        CharCase{"empty_literals", "''\"\"", "00", 1},
-        CharCase{"comment_inside_literal", "\"/* x\" y", "0 y", 1},
-        CharCase{"newline_inside_literal", "'\n'", "0", 2},
-        CharCase{"unterminated_literal", "\"abc", "", 1},
-        CharCase{"unterminated_comment", "a/* b", "a", 1}),
-    [](const testing::TestParamInfo<CharCase>& case_info) { return std::string(case_info.param.name); });
+    testing::Values(CharCase{"comment_joins_letters", "a/* x */b", "ab", 1},
+                    CharCase{"comments_in_a_row", "a/**//* \n */b", "ab", 2},
+                    CharCase{"slash_star_slash_is_not_closed", "/*/ x */y", "y", 1},
+                    CharCase{"slash_star_slash_alone_is_unterminated", "/*/y", "", 1},
+                    CharCase{"slash_star_star_slash_is_closed", "/**/z", "z", 1},
+                    CharCase{"two_slashes_are_not_a_comment", "a//b", "a//b", 1},
+                    CharCase{"second_slash_can_open_a_comment", "//*c*/d", "/d", 1},
+                    CharCase{"slash_before_newline_counts_once", "a/\nb", "a/\nb", 2},
+                    CharCase{"slash_as_last_byte", "x/", "x/", 1},
+                    CharCase{"backslash_newline_vanishes", "a\\\nb", "ab", 2},
+                    CharCase{"backslash_pair_vanishes", "a\\\\b", "ab", 1},
+                    CharCase{"backslash_drops_quote", "a\\'b", "ab", 1},
+                    CharCase{"backslash_as_last_byte", "x\\", "x", 1},
+                    CharCase{"backslash_crlf_vanishes", "a\\\r\nb", "ab", 2},
+                    CharCase{"backslash_cr_alone_vanishes", "a\\\rb", "ab", 1},
+                    CharCase{"backslash_cr_then_backslash_newline", "a\\\r\\\nb", "ab", 2},
+                    CharCase{"carriage_return_stays", "a\r\nb", "a\r\nb", 2},
+                    CharCase{"preprocessor_line_at_start", "#define X 1\nint", "\nint", 2},
+                    CharCase{"preprocessor_line_after_newline", "a\n#if 0\nb", "a\n\nb", 3},
+                    CharCase{"hash_after_spaces_is_ordinary", "  #x\n", "  #x\n", 2},
+                    CharCase{"comment_before_hash", "/* c */#define x\ny", "\ny", 2},
+                    CharCase{"continued_preprocessor_line", "#a \\\nb\nc", "\nc", 3},
+                    CharCase{"continued_with_crlf", "#a \\\r\nb\r\nc", "\nc", 3},
+                    CharCase{"unterminated_preprocessor_line", "#x", "", 1},
+                    CharCase{"preprocessor_quote_opens_comment", "#x \"/*\"\n y */ q\nz", "\nz", 3},
+                    CharCase{"preprocessor_quotes_are_ordinary", "#x 'a\nb", "\nb", 2},
+                    CharCase{"apostrophe_literal", "'a'b", "0b", 1},
+                    CharCase{"string_with_apostrophe", "\"it's\"", "0", 1},
+                    CharCase{"char_with_double_quote", "'\"'", "0", 1},
+                    CharCase{"escaped_quote", "'\\''", "0", 1},
+                    CharCase{"escaped_backslash_then_quote", "\"a\\\\\"x", "0x", 1},
+                    CharCase{"empty_literals", "''\"\"", "00", 1},
+                    CharCase{"comment_inside_literal", "\"/* x\" y", "0 y", 1},
+                    CharCase{"newline_inside_literal", "'\n'", "0", 2},
+                    CharCase{"unterminated_literal", "\"abc", "", 1},
+                    CharCase{"unterminated_comment", "a/* b", "a", 1}),
+    [](const testing::TestParamInfo<CharCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 TEST(Reader, UnterminatedLiteralLeavesItsQuote) {
   ReaderState state;
@@ -115,28 +116,37 @@ struct TokenCase {
 
 class Tokens : public testing::TestWithParam<TokenCase> {};
 
-TEST_P(Tokens, SplitsInput) { EXPECT_EQ(texts_of(GetParam().input), GetParam().expected); }
+TEST_P(Tokens, SplitsInput) {
+  EXPECT_EQ(texts_of(GetParam().input), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Tokenizer, Tokens,
-    testing::Values(
-        TokenCase{"empty", "", {}},
-        TokenCase{"only_space_comments_and_directives", " \t/* c */ \n#x\n\f\v\r", {}},
-        TokenCase{"names_and_punctuation", "int *f(a,b);", {"int", "*", "f", "(", "a", ",", "b", ")", ";"}},
-        TokenCase{"no_combined_operators", "a+=1.5", {"a", "+", "=", "1", ".", "5"}},
-        TokenCase{"nul_splits_names", "ab\0cd"s, {"ab", "", "cd"}},
-        TokenCase{"nul_stops_white_space", " \0 x"s, {"", "x"}},
-        TokenCase{"utf8_stays_in_name", "caf\xc3\xa9(", {"caf\xc3\xa9", "("}},
-        TokenCase{"dollar_stays_in_name", "a$b c$", {"a$b", "c$"}},
-        TokenCase{"control_byte_is_a_token", "a\x01" "b", {"a", "\x01", "b"}},
-        TokenCase{"nested_braces_are_one_token", "{ { } }x", {"{}", "x"}},
-        TokenCase{"braces_in_literals_and_comments", "{ '}' /* } */ \"}\" }y", {"{}", "y"}},
-        TokenCase{"braces_on_directive_lines", "{\n#if }\n}z", {"{}", "z"}},
-        TokenCase{"unclosed_block", "a { { }", {"a"}},
-        TokenCase{"stray_closing_brace", "}", {"}"}},
-        TokenCase{"literal_after_letter", "x'a' \"s\"", {"x0", "0"}},
-        TokenCase{"name_at_end", "abc", {"abc"}}),
-    [](const testing::TestParamInfo<TokenCase>& case_info) { return std::string(case_info.param.name); });
+    testing::Values(TokenCase{"empty", "", {}},
+                    TokenCase{"only_space_comments_and_directives", " \t/* c */ \n#x\n\f\v\r", {}},
+                    TokenCase{"names_and_punctuation",
+                              "int *f(a,b);",
+                              {"int", "*", "f", "(", "a", ",", "b", ")", ";"}},
+                    TokenCase{"no_combined_operators", "a+=1.5", {"a", "+", "=", "1", ".", "5"}},
+                    TokenCase{"nul_splits_names", "ab\0cd"s, {"ab", "", "cd"}},
+                    TokenCase{"nul_stops_white_space", " \0 x"s, {"", "x"}},
+                    TokenCase{"utf8_stays_in_name", "caf\xc3\xa9(", {"caf\xc3\xa9", "("}},
+                    TokenCase{"dollar_stays_in_name", "a$b c$", {"a$b", "c$"}},
+                    TokenCase{"control_byte_is_a_token",
+                              "a\x01"
+                              "b",
+                              {"a", "\x01", "b"}},
+                    TokenCase{"nested_braces_are_one_token", "{ { } }x", {"{}", "x"}},
+                    TokenCase{
+                        "braces_in_literals_and_comments", "{ '}' /* } */ \"}\" }y", {"{}", "y"}},
+                    TokenCase{"braces_on_directive_lines", "{\n#if }\n}z", {"{}", "z"}},
+                    TokenCase{"unclosed_block", "a { { }", {"a"}},
+                    TokenCase{"stray_closing_brace", "}", {"}"}},
+                    TokenCase{"literal_after_letter", "x'a' \"s\"", {"x0", "0"}},
+                    TokenCase{"name_at_end", "abc", {"abc"}}),
+    [](const testing::TestParamInfo<TokenCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 TEST(Tokenizer, LongIdentifierIsOneToken) {
   const std::string name(1 << 20, 'x');

@@ -2,11 +2,11 @@
 // output the rules give, without deep recursion and in time proportional to
 // its size (a quadratic step would run for hours at these sizes).
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/driver.h"
 
@@ -105,26 +105,31 @@ struct EndCase {
 
 class InputEnds : public testing::TestWithParam<EndCase> {};
 
-TEST_P(InputEnds, KeepsWhatCameBefore) { EXPECT_EQ(plain_output(GetParam().input), GetParam().expected); }
+TEST_P(InputEnds, KeepsWhatCameBefore) {
+  EXPECT_EQ(plain_output(GetParam().input), GetParam().expected);
+}
 
 const std::string kBefore = "int f(void) { }\n";
 const std::string kPrinted = "int f ( void );\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Stress, InputEnds,
-    testing::Values(EndCase{"inside_comment", kBefore + "int g(void) /* { }", kPrinted},
-                    EndCase{"inside_literal", kBefore + "int g(void) { \"}", kPrinted},
-                    EndCase{"inside_char_literal", kBefore + "int g('", kPrinted},
-                    EndCase{"inside_preprocessor_line", kBefore + "#define X \\\n int g(void) { }", kPrinted},
-                    EndCase{"inside_brace_block", kBefore + "int g(void) { {", kPrinted},
-                    EndCase{"inside_parameter_list", kBefore + "int g(int a, char", kPrinted},
-                    EndCase{"inside_declarations", kBefore + "int g(a) int a;", kPrinted},
-                    EndCase{"after_slash", kBefore + "int g /", kPrinted},
-                    EndCase{"after_backslash", kBefore + "int g(void) \\", kPrinted},
-                    EndCase{"crlf_continued_directives",
-                            "#define A \\\r\n  int x(void) { }\r\n#if B \\\r\n\r\nint f(void)\r\n{\r\n}\r\n",
-                            kPrinted}),
-    [](const testing::TestParamInfo<EndCase>& case_info) { return std::string(case_info.param.name); });
+    testing::Values(
+        EndCase{"inside_comment", kBefore + "int g(void) /* { }", kPrinted},
+        EndCase{"inside_literal", kBefore + "int g(void) { \"}", kPrinted},
+        EndCase{"inside_char_literal", kBefore + "int g('", kPrinted},
+        EndCase{"inside_preprocessor_line", kBefore + "#define X \\\n int g(void) { }", kPrinted},
+        EndCase{"inside_brace_block", kBefore + "int g(void) { {", kPrinted},
+        EndCase{"inside_parameter_list", kBefore + "int g(int a, char", kPrinted},
+        EndCase{"inside_declarations", kBefore + "int g(a) int a;", kPrinted},
+        EndCase{"after_slash", kBefore + "int g /", kPrinted},
+        EndCase{"after_backslash", kBefore + "int g(void) \\", kPrinted},
+        EndCase{"crlf_continued_directives",
+                "#define A \\\r\n  int x(void) { }\r\n#if B \\\r\n\r\nint f(void)\r\n{\r\n}\r\n",
+                kPrinted}),
+    [](const testing::TestParamInfo<EndCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 }  // namespace
 }  // namespace dclsift

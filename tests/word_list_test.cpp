@@ -1,18 +1,19 @@
 // Word lists: node layout, counting, appending, linking and release.
 
-#include <string>
-#include <vector>
+#include "decl/word_list.h"
 
 #include <gtest/gtest.h>
 
-#include "decl/word_list.h"
+#include <string>
+#include <vector>
 
 namespace dclsift {
 namespace {
 
 std::vector<std::string> texts(const WordList& list) {
   std::vector<std::string> out;
-  for (const Word* node = list.first(); node != nullptr; node = node->next) out.emplace_back(node->text());
+  for (const Word* node = list.first(); node != nullptr; node = node->next)
+    out.emplace_back(node->text());
   return out;
 }
 

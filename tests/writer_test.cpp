@@ -1,11 +1,11 @@
 // Prototype line layout for lists that the scanner cannot easily produce.
 
-#include <string>
-#include <vector>
+#include "output/writer.h"
 
 #include <gtest/gtest.h>
 
-#include "output/writer.h"
+#include <string>
+#include <vector>
 
 namespace dclsift {
 namespace {
@@ -30,7 +30,8 @@ TEST(Writer, LineNumberCommentIsEightWideOrWider) {
   Options options;
   options.line_numbers = true;
   EXPECT_EQ(line_for(options, {"", "f"}, {"void"}, 1), "/*       1 */ int f P((void ));\n");
-  EXPECT_EQ(line_for(options, {"", "f"}, {"void"}, 123456789), "/*123456789 */ int f P((void ));\n");
+  EXPECT_EQ(line_for(options, {"", "f"}, {"void"}, 123456789),
+            "/*123456789 */ int f P((void ));\n");
   EXPECT_EQ(line_for(options, {"", "f"}, {"void"}, 5'000'000'000),
             "/*5000000000 */ int f P((void ));\n");
 }

@@ -13,7 +13,8 @@ bool text_is(const Word& word, const char* text) noexcept {
 }
 
 void copy_nodes(WordList& into, const WordList& from) {
-  for (const Word* node = from.first(); node != nullptr; node = node->next) into.append(node->text());
+  for (const Word* node = from.first(); node != nullptr; node = node->next)
+    into.append(node->text());
 }
 
 // Starts a new call: no parameters, nothing matched.

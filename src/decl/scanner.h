@@ -10,7 +10,6 @@ namespace dclsift {
 /// prototype to `out` for every function definition found at the top level
 /// (leaving out "static" ones unless `include_static`). Returns -1, the end
 /// of input. Throws std::bad_alloc when memory runs out.
-int scan_declarations(InputStream& in, ReaderState& state, const Options& options,
-                      OutputSink& out);
+int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out);
 
 }  // namespace dclsift

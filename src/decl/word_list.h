@@ -72,13 +72,17 @@ class WordList {
 };
 
 /// Releases a list: every node from its first to the end of the chain.
-inline void word_list_free(WordList& list) noexcept { list.clear(); }
+inline void word_list_free(WordList& list) noexcept {
+  list.clear();
+}
 
 /// The number of nodes from `from` to the end of the chain whose text is not
 /// empty; 0 for null.
 [[nodiscard]] std::int64_t word_list_count(const Word* from) noexcept;
 
 /// Appends a copy of `text` at the end of `list`; returns the new node.
-inline Word& word_list_append(WordList& list, std::string_view text) { return list.append(text); }
+inline Word& word_list_append(WordList& list, std::string_view text) {
+  return list.append(text);
+}
 
 }  // namespace dclsift

@@ -108,8 +108,7 @@ bool read_named_file(Run& run, std::string_view name) {
 
 // Everything between the options and the end: the preamble, each input, the
 // trailer. Returns the exit status.
-int process_inputs(Run& run, std::span<const std::string_view> files,
-                   InputStream& standard_input) {
+int process_inputs(Run& run, std::span<const std::string_view> files, InputStream& standard_input) {
   if (run.options.ansi_wrapper) run.out.write(kPreamble);
   if (files.empty()) {
     if (!read_input(run, standard_input, "standard input")) return 1;
@@ -142,10 +141,18 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
     for (const char letter : args[i].substr(1)) {
       switch (letter) {
-        case 's': line.options.include_static = true; break;
-        case 'n': line.options.line_numbers = true; break;
-        case 'p': line.options.ansi_wrapper = false; break;
-        default: line.valid = false; return line;
+        case 's':
+          line.options.include_static = true;
+          break;
+        case 'n':
+          line.options.line_numbers = true;
+          break;
+        case 'p':
+          line.options.ansi_wrapper = false;
+          break;
+        default:
+          line.valid = false;
+          return line;
       }
     }
   }

@@ -32,7 +32,9 @@ bool skip_comment(InputStream& in, ReaderState& state) noexcept {
 
 }  // namespace
 
-void reset_reader_state(ReaderState& state) noexcept { state = ReaderState{}; }
+void reset_reader_state(ReaderState& state) noexcept {
+  state = ReaderState{};
+}
 
 int read_uncommented(InputStream& in, ReaderState& state) noexcept {
   for (;;) {

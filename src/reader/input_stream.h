@@ -40,8 +40,8 @@ class InputStream {
  private:
   int refill() noexcept;
 
-  int fd_ = -1;                        // -1: a memory stream, nothing to refill from
-  unsigned char* buffer_ = nullptr;    // refill target for a descriptor stream
+  int fd_ = -1;                      // -1: a memory stream, nothing to refill from
+  unsigned char* buffer_ = nullptr;  // refill target for a descriptor stream
   std::size_t capacity_ = 0;
   const unsigned char* pos_ = nullptr;  // next unread byte
   const unsigned char* end_ = nullptr;  // end of the bytes in hand

@@ -7,7 +7,9 @@
 namespace dclsift {
 
 /// White space: space, tab, newline, vertical tab, form feed, carriage return.
-constexpr bool is_white_space(int c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_white_space(int c) noexcept {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 /// A character that continues a name: an ASCII letter or digit, "_", "$", or
 /// any byte from 0x80 to 0xFF (so UTF-8 letters stay inside their name).

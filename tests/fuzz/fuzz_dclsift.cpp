@@ -34,7 +34,8 @@ void check_prototype_lines(std::string_view body, bool line_numbers, bool plain)
     const std::string_view line = body.substr(0, end);
     require(line.ends_with(closing));
     require(line.find(opening) != std::string_view::npos);
-    if (line_numbers) require(line.starts_with("/*") && line.find(" */ ") != std::string_view::npos);
+    if (line_numbers)
+      require(line.starts_with("/*") && line.find(" */ ") != std::string_view::npos);
     body.remove_prefix(end + 1);
   }
 }
