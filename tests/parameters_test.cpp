@@ -9,22 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "word_lists_for_tests.h"
+
 namespace dclsift {
 namespace {
 
-// A list from its node texts, the first being the head.
-WordList make_list(const std::vector<std::string>& nodes) {
-  WordList list(word_new(nodes.at(0)));
-  for (std::size_t i = 1; i < nodes.size(); ++i) list.append(nodes[i]);
-  return list;
-}
-
-std::vector<std::string> texts(const WordList& list) {
-  std::vector<std::string> out;
-  for (const Word* node = list.first(); node != nullptr; node = node->next)
-    out.emplace_back(node->text());
-  return out;
-}
+using testing_lists::make_list;
+using testing_lists::texts;
 
 using Texts = std::vector<std::string>;
 

@@ -7,15 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "word_lists_for_tests.h"
+
 namespace dclsift {
 namespace {
 
-std::vector<std::string> texts(const WordList& list) {
-  std::vector<std::string> out;
-  for (const Word* node = list.first(); node != nullptr; node = node->next)
-    out.emplace_back(node->text());
-  return out;
-}
+using testing_lists::texts;
 
 TEST(WordList, CountsOnlyNonEmptyTexts) {
   EXPECT_EQ(word_list_count(nullptr), 0);

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "word_lists_for_tests.h"
+
 namespace dclsift {
 namespace {
 
-WordList make_list(const std::vector<std::string>& nodes) {
-  WordList list(word_new(nodes.at(0)));
-  for (std::size_t i = 1; i < nodes.size(); ++i) list.append(nodes[i]);
-  return list;
-}
+using testing_lists::make_list;
 
 std::string line_for(const Options& options, const std::vector<std::string>& declaration,
                      const std::vector<std::string>& parameters, std::int64_t line = 1) {
