@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace dclsift {
 
@@ -30,30 +31,24 @@ void store_parameter(ParameterParser& parser, WordList&& words) {
   parser.param_matched.push_back(0);
 }
 
-// Parameter phase: reads up to the closing parenthesis of the head.
-// Returns false with `outcome` set when the statement ends first.
-bool read_parameter_list(ParameterParser& parser, InputStream& in, ReaderState& state,
-                         ParseKind& outcome) {
+// Parameter phase: reads up to the closing parenthesis of the head. Returns
+// nothing when it was reached, or what ended the statement before it.
+std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStream& in,
+                                             ReaderState& state) {
   std::int64_t paren_depth = 0;
   bool token_seen = false;
   WordList current = WordList::with_head();
   const std::string& text = parser.token.text;
   for (;;) {
-    if (next_token(parser.token, in, state) < 0) {
-      outcome = ParseKind::NO_LIST;
-      return false;
-    }
+    if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
     if (text[0] == ')') {
       if (paren_depth == 0) {
         if (token_seen) store_parameter(parser, std::move(current));
-        return true;
+        return std::nullopt;
       }
       --paren_depth;
     }
-    if (text[0] == ';') {
-      outcome = ParseKind::DECLARATION_ONLY;
-      return false;
-    }
+    if (text[0] == ';') return ParseKind::DECLARATION_ONLY;
     token_seen = true;
     if (text[0] == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
@@ -93,7 +88,6 @@ WordList build_result(ParameterParser& parser) {
     result.link(std::move(slot));
     if (i + 1 < count) result.append(", ");
   }
-  parser.param_table.clear();
   return result;
 }
 
@@ -154,13 +148,13 @@ void build_name_index(ParameterParser& parser) {
 
 ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state) {
   start_call(parser);
-  ParseKind outcome = ParseKind::NO_LIST;
-  if (!read_parameter_list(parser, in, state, outcome)) {
-    parser.param_table.clear();
-    return {outcome, {}};
+  ParseResult result;
+  if (const std::optional<ParseKind> ended = read_parameter_list(parser, in, state)) {
+    result.kind = *ended;
+  } else {
+    result = read_declarations(parser, in, state);
   }
-  ParseResult result = read_declarations(parser, in, state);
-  parser.param_table.clear();
+  parser.param_table.clear();  // what did not move into the result goes now
   return result;
 }
 
