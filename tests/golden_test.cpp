@@ -100,8 +100,7 @@ Outcome run_case(const fs::path& dir) {
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   outcome.out = read_file(out_path);
   outcome.err = read_file(err_path);
-  fs::remove(out_path);
-  fs::remove(err_path);
+  fs::remove_all(scratch);
   return outcome;
 }
 

@@ -1,6 +1,5 @@
 #include "decl/parameters.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
