@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ struct CharCase {
   std::string input;
   std::string expected;
   std::int64_t last_line;  // line_number once the input has ended
+  // Test output names the case instead of dumping its bytes.
+  friend void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SourceChars : public testing::TestWithParam<CharCase> {};
@@ -45,8 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{"slash_star_slash_is_not_closed", "/*/ x */y", "y", 1},
                     CharCase{"slash_star_slash_alone_is_unterminated", "/*/y", "", 1},
                     CharCase{"slash_star_star_slash_is_closed", "/**/z", "z", 1},
-                    CharCase{"two_slashes_are_not_a_comment", "a//b", "a//b", 1},
-                    CharCase{"second_slash_can_open_a_comment", "//*c*/d", "/d", 1},
+                    CharCase{"line_comment_to_end_of_input", "a//b", "a", 1},
+                    CharCase{"line_comment_keeps_its_newline", "a// don't\nb", "a\nb", 2},
+                    CharCase{"line_comment_before_block_comment", "a//*c*/b", "a", 1},
+                    CharCase{"line_comment_holds_block_opening", "a// /*\nb */", "a\nb */", 2},
+                    CharCase{"line_comment_continued", "a//x\\\ny\nb", "a\nb", 3},
+                    CharCase{"line_comment_continued_crlf", "a//x\\\r\ny\r\nb", "a\nb", 3},
+                    CharCase{"doubled_backslash_ends_line_comment", "a//x\\\\\nb", "a\nb", 2},
+                    CharCase{"line_comment_inside_block_comment", "a/* // */b", "ab", 1},
+                    CharCase{"line_comment_inside_literal", "\"//\"b '//'", "0b 0", 1},
+                    CharCase{"slash_slash_split_by_backslash", "a/\\\n/b", "a//b", 2},
                     CharCase{"slash_before_newline_counts_once", "a/\nb", "a/\nb", 2},
                     CharCase{"slash_as_last_byte", "x/", "x/", 1},
                     CharCase{"backslash_newline_vanishes", "a\\\nb", "ab", 2},
@@ -59,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{"carriage_return_stays", "a\r\nb", "a\r\nb", 2},
                     CharCase{"preprocessor_line_at_start", "#define X 1\nint", "\nint", 2},
                     CharCase{"preprocessor_line_after_newline", "a\n#if 0\nb", "a\n\nb", 3},
-                    CharCase{"hash_after_spaces_is_ordinary", "  #x\n", "  #x\n", 2},
+                    CharCase{"indented_directive", "  #x\n\t\v\f#y\nz", "  \n\t\v\f\nz", 3},
+                    CharCase{"hash_after_a_word_is_ordinary", " a #x\n", " a #x\n", 2},
+                    CharCase{"hash_after_carriage_return_is_ordinary", "\r#x", "\r#x", 1},
+                    CharCase{"line_comment_ends_directive", "#x // y /* \nz */", "\nz */", 2},
                     CharCase{"comment_before_hash", "/* c */#define x\ny", "\ny", 2},
                     CharCase{"continued_preprocessor_line", "#a \\\nb\nc", "\nc", 3},
                     CharCase{"continued_with_crlf", "#a \\\r\nb\r\nc", "\nc", 3},
@@ -112,6 +126,7 @@ struct TokenCase {
   const char* name;
   std::string input;
   std::vector<std::string> expected;
+  friend void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Tokens : public testing::TestWithParam<TokenCase> {};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,7 @@ struct EndCase {
   const char* name;
   std::string input;
   std::string expected;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputEnds : public testing::TestWithParam<EndCase> {};

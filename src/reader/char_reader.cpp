@@ -30,6 +30,23 @@ bool skip_comment(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
+// Reads the rest of a line comment whose two slashes have been read, and
+// returns the newline that ends it, or -1 if the input ends first. A
+// backslash takes the byte after it away, so a backslash-newline continues
+// the comment onto the next line.
+int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
+  int c = 0;
+  do {
+    c = read_unescaped(in, state);
+  } while (c != '\n' && c >= 0);
+  return c;
+}
+
+// Horizontal white space that may stand before a directive's "#".
+constexpr bool is_indentation(int c) noexcept {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
 }  // namespace
 
 void reset_reader_state(ReaderState& state) noexcept {
@@ -41,6 +58,7 @@ int read_uncommented(InputStream& in, ReaderState& state) noexcept {
     const int c = read_unescaped(in, state);
     if (c != '/' || state.literal_quote != 0) return c;
     const int next = read_byte(in, state);
+    if (next == '/') return skip_line_comment(in, state);
     if (next != '*') {
       // An ordinary slash: the byte after it is read again by the next call.
       if (next == '\n') --state.line_number;
@@ -59,7 +77,8 @@ int read_source_char(InputStream& in, ReaderState& state) noexcept {
     } while (c != '\n' && c >= 0);
     if (c < 0) return -1;
   }
-  state.at_line_start = c == '\n';
+  // Indentation keeps the line open for a directive: "  #define X" is one.
+  state.at_line_start = c == '\n' || (state.at_line_start && is_indentation(c));
   if (c != '\'' && c != '"') return c;
 
   state.literal_quote = c;
