@@ -123,6 +123,9 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
     }
     if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
     if (text == "register") continue;
+    // No parameter declaration begins with "(": the head was a parenthesised
+    // declarator such as "(*fp)" in "int (*fp)(int);", not a definition.
+    if (!token_seen && text[0] == '(') return {ParseKind::NO_LIST, {}};
     token_seen = true;
     current.append(text);
     if (text[0] == '(') ++paren_depth;

@@ -1,5 +1,0 @@
-int (*fp)(int);
-int x;
-int g(void) { }
-int h(void) { }
-int (*getfp(void))(int) { return 0; }
