@@ -43,7 +43,13 @@ TEST(ParameterLists, BaseTypeIsCutByShape) {
       {{"", "unsigned", "long", "x"}, {"", "", "unsigned", "long"}},
       {{"", "char", "*", "p"}, {"", "", "char"}},
       {{"", "struct", "tag", "*", "p"}, {"", "", "struct", "tag"}},
-      {{"", "int", "a", "[", "10", "]"}, {"", "", "int", "a"}},
+      // The array's name is left out; the copied empty heads stay.
+      {{"", "int", "a", "[", "10", "]"}, {"", "", "int"}},
+      {{"", "char", "s", "[", "]"}, {"", "", "char"}},
+      {{"", "a", "[", "10", "]"}, {"", ""}},
+      {{"", "int", "a", "", "["}, {"", "", "int", ""}},
+      {{"", "[", "4", "]"}, {"", ""}},
+      {{"", "int", "(", "a", ")", "[", "3", "]"}, {"", "", "int"}},
       {{"", "x"}, {"", ""}},
       {{""}, {""}},
       {{"", "\xc3\xa9t", "$x", "v"}, {"", "", "\xc3\xa9t", "$x"}},
@@ -63,6 +69,13 @@ TEST(ParameterLists, PromotesNarrowTypesFollowedByAtMostOneWord) {
       {{"", "short", "", "s"}, {"", "int", "", "s"}},  // empty entries are not words
       {{"", "unsigned", "", "char", "c"}, {"", "unsigned", "", "int", "c"}},
       {{"char"}, {"int"}},
+      {{"", "float", "f"}, {"", "double", "f"}},
+      {{"", "float"}, {"", "double"}},
+      {{"float"}, {"double"}},  // the first node itself
+      {{"", "float", "*", "p"}, {"", "float", "*", "p"}},
+      {{"", "float", "v", "[", "4", "]"}, {"", "float", "v", "[", "4", "]"}},
+      {{"", "long", "float", "x"}, {"", "long", "float", "x"}},
+      {{"", "unsigned", "float", "x"}, {"", "unsigned", "double", "x"}},
   };
   for (const auto& [before, expected] : cases) {
     WordList list = make_list(before);

@@ -59,6 +59,22 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   }
 }
 
+// Whether a word that begins like a name stands before the first word equal
+// to `name`: "register a;" has none, "struct s *s;" has "struct".
+bool has_type_word_before(const WordList& list, std::string_view name) noexcept {
+  for (const Word* node = list.first(); node != nullptr; node = node->next) {
+    if (node->text() == name) return false;
+    if (is_identifier_char(static_cast<unsigned char>(node->text()[0]))) return true;
+  }
+  return false;
+}
+
+// A declared parameter with no type before its name is an "int", as in
+// "register i;": the word goes right after the head.
+void give_implicit_int(WordList& list) {
+  list.insert_after(*list.first(), "int");
+}
+
 // Replaces the parameter that `declarator` names, if any, by the declarator
 // with its statement's base type in front.
 void match_declarator(ParameterParser& parser, const WordList& base_words,
@@ -68,8 +84,10 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
                                : take_matching_slot_indexed(parser, declarator);
   if (slot == parser.param_table.size()) return;
   WordList& replaced = parser.param_table[slot];
+  const std::string name(replaced.last()->text());
   replaced = word_list_join(base_words, declarator);
   promote_narrow_types(replaced);
+  if (!name.empty() && !has_type_word_before(replaced, name)) give_implicit_int(replaced);
 }
 
 // The parameter part of the prototype, made of the slot lists themselves.
@@ -177,22 +195,33 @@ bool word_list_has_name(const WordList& declarator, const WordList& parameter) {
 
 WordList word_list_base_type(const WordList& declarator) {
   WordList base = WordList::with_head();
-  for (const Word* node = declarator.first(); node != nullptr && node->next != nullptr;
-       node = node->next) {
+  Word* before_last_word = nullptr;  // in `base`, the node before the last word copied
+  const Word* node = declarator.first();
+  for (; node != nullptr && node->next != nullptr; node = node->next) {
     const auto first = static_cast<unsigned char>(node->text()[0]);
     if (first != 0 && !is_identifier_char(first)) break;
+    Word* before = base.last();
     base.append(node->text());
+    if (first != 0) before_last_word = before;
+  }
+  // An array's name is no part of its type: "int a [ 10 ]" gives "int".
+  if (node != nullptr && text_is(*node, "[") && before_last_word != nullptr) {
+    base.erase_after(*before_last_word);
   }
   return base;
 }
 
-void promote_narrow_types(WordList& list) noexcept {
+void promote_narrow_types(WordList& list) {
   std::int64_t words_after = word_list_count(list.first());
   Word* before = nullptr;
   Word* node = list.first();
   while (node != nullptr) {
     if (!node->empty()) --words_after;
-    if (words_after < 2 && (text_is(*node, "char") || text_is(*node, "short"))) {
+    if (words_after < 2 && text_is(*node, "float") &&
+        (before == nullptr || !text_is(*before, "long"))) {
+      // "double" is longer than "float", so the node is replaced, not rewritten.
+      node = &list.replace_after(before, "double");
+    } else if (words_after < 2 && (text_is(*node, "char") || text_is(*node, "short"))) {
       if (before != nullptr && text_is(*before, "unsigned")) {
         list.erase_after(*before);
         word_set_text(*before, "int");

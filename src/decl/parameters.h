@@ -68,12 +68,15 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
 [[nodiscard]] bool word_list_has_name(const WordList& declarator, const WordList& parameter);
 
 /// A new list: a head, then copies of the leading nodes of `declarator` that
-/// have a successor and whose text is empty or begins like a name.
+/// have a successor and whose text is empty or begins like a name; when the
+/// copying stops at "[", the last word copied (the array's name) is left out.
 [[nodiscard]] WordList word_list_base_type(const WordList& declarator);
 
-/// Rewrites "char" and "short" followed by at most one word to "int"
-/// ("unsigned char c" becomes "int c").
-void promote_narrow_types(WordList& list) noexcept;
+/// Applies the default argument promotions to a declarator: "char" and
+/// "short" followed by at most one word become "int" ("unsigned char c"
+/// becomes "int c"), and "float" so followed, unless after "long", becomes
+/// "double".
+void promote_narrow_types(WordList& list);
 
 /// Finds the first unmatched slot whose parameter `declarator` names, marks
 /// it matched and returns it; returns `param_table.size()` when there is none.

@@ -73,6 +73,25 @@ void WordList::erase_after(Word& before) noexcept {
   word_free(gone);
 }
 
+Word& WordList::insert_after(Word& before, std::string_view text) {
+  Word* node = word_new(text);
+  node->next = before.next;
+  before.next = node;
+  if (last_ == &before) last_ = node;
+  return *node;
+}
+
+Word& WordList::replace_after(Word* before, std::string_view text) {
+  Word* node = word_new(text);
+  Word*& link = before != nullptr ? before->next : first_;
+  Word* gone = link;
+  node->next = gone->next;
+  link = node;
+  if (last_ == gone) last_ = node;
+  word_free(gone);
+  return *node;
+}
+
 std::int64_t word_list_count(const Word* from) noexcept {
   std::int64_t count = 0;
   for (const Word* node = from; node != nullptr; node = node->next) {

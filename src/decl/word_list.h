@@ -66,6 +66,13 @@ class WordList {
   /// Unlinks and frees the node after `before`, which must have one.
   void erase_after(Word& before) noexcept;
 
+  /// Puts a new node holding `text` right after `before`; returns it.
+  Word& insert_after(Word& before, std::string_view text);
+
+  /// Replaces the node after `before` (the first node when `before` is null),
+  /// which must exist, by a new node holding `text`; returns the new node.
+  Word& replace_after(Word* before, std::string_view text);
+
  private:
   Word* first_ = nullptr;
   Word* last_ = nullptr;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Compiles the prototypes that dclsift writes for old-style definitions,
+# placed before those definitions as an included header would be, with the
+# types they use declared first. gcc must accept them next to the
+# definitions, with the default options and with -p.
+# Usage: prototypes_compile.sh <dclsift> <gcc>
+set -euo pipefail
+tool=$1
+cc=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$here"
+for options in "" "-p"; do
+  # shellcheck disable=SC2086 # the options are one word or none
+  { cat old_style_types.h; "$tool" $options old_style.c; cat old_style.c; } >"$work/unit.c"
+  # -Wno-implicit-int only because the definitions themselves rely on it.
+  if ! "$cc" -std=gnu89 -fsyntax-only -Wall -Werror -Wno-implicit-int "$work/unit.c"; then
+    echo "gcc rejects the prototypes written with options '$options':"
+    cat -n "$work/unit.c"
+    exit 1
+  fi
+done
+echo "prototypes compile with and without -p"
