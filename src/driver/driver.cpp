@@ -38,6 +38,7 @@ struct Run {
   OutputSink& err;
   Options options;
   ReaderState state;
+  ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
 };
@@ -99,6 +100,7 @@ bool read_named_file(Run& run, std::string_view name) {
   std::span<unsigned char> buffer(run.fallback_buffer);
   if (run.input_buffer) buffer = std::span(run.input_buffer.get(), kInputBufferSize);
   InputStream in(file.fd, buffer);
+  in.use_reference_path(run.path == ReadPath::reference);
   run.out.write("\n/* ");
   run.out.write(name);
   run.out.write(" */\n");
@@ -162,7 +164,12 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
         OutputSink& err) {
-  Run run{out, err, {}, {}, allocate_input_buffer(), {}};
+  return run(args, standard_input, out, err, ReadPath::bulk);
+}
+
+int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
+        OutputSink& err, ReadPath path) {
+  Run run{out, err, {}, {}, path, allocate_input_buffer(), {}};
   int status = 0;
   try {
     const CommandLine line = parse_command_line(args);

@@ -30,4 +30,13 @@ struct CommandLine {
 [[nodiscard]] int run(std::span<const std::string_view> args, InputStream& standard_input,
                       OutputSink& out, OutputSink& err);
 
+/// How the named files are read: in bulk (the tool's way), or byte by byte
+/// through the plain reader that the bulk one must agree with. Standard input
+/// is read the way its stream says.
+enum class ReadPath { bulk, reference };
+
+/// `run`, with the named files read along `path`.
+[[nodiscard]] int run(std::span<const std::string_view> args, InputStream& standard_input,
+                      OutputSink& out, OutputSink& err, ReadPath path);
+
 }  // namespace dclsift

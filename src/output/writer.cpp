@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "reader/tokenizer.h"
+#include "reader/char_class.h"
 
 namespace dclsift {
 

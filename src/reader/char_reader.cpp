@@ -1,12 +1,9 @@
 #include "reader/char_reader.h"
 
+#include "reader/char_class.h"
+
 namespace dclsift {
 
-namespace {
-
-// The next byte that is not part of a backslash pair. A backslash takes the
-// byte after it away with it; a backslash before a CR-LF pair takes both, so
-// that a line continuation in a file with CRLF line endings still works.
 int read_unescaped(InputStream& in, ReaderState& state) noexcept {
   int c = read_byte(in, state);
   while (c == '\\') {
@@ -16,6 +13,8 @@ int read_unescaped(InputStream& in, ReaderState& state) noexcept {
   }
   return c;
 }
+
+namespace {
 
 // Reads the rest of a comment whose opening slash and star have been read.
 // Returns false if the input ends first. The opening star cannot also be the
@@ -40,11 +39,6 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
     c = read_unescaped(in, state);
   } while (c != '\n' && c >= 0);
   return c;
-}
-
-// Horizontal white space that may stand before a directive's "#".
-constexpr bool is_indentation(int c) noexcept {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ inline int read_byte(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
+/// The next byte that is not part of a backslash pair, or -1. A backslash
+/// takes the byte after it away with it; a backslash before a CR-LF pair
+/// takes both, so that a line continuation in a CRLF file still works.
+int read_unescaped(InputStream& in, ReaderState& state) noexcept;
+
 /// The next byte after backslash pairs and comments have been removed, or -1.
 int read_uncommented(InputStream& in, ReaderState& state) noexcept;
 

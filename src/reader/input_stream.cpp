@@ -2,26 +2,40 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace dclsift {
 
-int InputStream::refill() noexcept {
-  if (ended_ || fd_ < 0 || capacity_ == 0) {
+bool InputStream::refill() noexcept {
+  if (ended_ || capacity_ == 0) {
     ended_ = true;
-    return -1;
+    return false;
+  }
+  if (fd_ < 0) {
+    const auto size = std::min(capacity_, static_cast<std::size_t>(source_end_ - source_));
+    if (size == 0) {
+      ended_ = true;
+      return false;
+    }
+    std::memcpy(buffer_, source_, size);
+    source_ += size;
+    pos_ = buffer_;
+    end_ = buffer_ + size;
+    return true;
   }
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_, capacity_);
     if (n > 0) {
       pos_ = buffer_;
       end_ = buffer_ + n;
-      return *pos_++;
+      return true;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = errno;
     ended_ = true;
-    return -1;
+    return false;
   }
 }
 

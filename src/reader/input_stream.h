@@ -7,10 +7,16 @@
 namespace dclsift {
 
 /// A read-only byte stream with one byte of push-back: a file descriptor read
-/// through a caller-supplied buffer, or a block of memory read in place.
+/// through a caller-supplied buffer, a block of memory read in place, or a
+/// block of memory copied through a buffer in fills of the buffer's size
+/// (which behaves like a file, for tests of what happens at a fill's edges).
 ///
 /// End of input and read errors both make `get` return -1, and it keeps
 /// returning -1 from then on; `error` tells the two apart afterwards.
+///
+/// The bytes in hand, from `pos` to `end`, may also be read in place: the
+/// bulk reader scans them and moves `pos` past what it has used, and `fill`
+/// brings the next bytes when they run out.
 class InputStream {
  public:
   /// Reads `fd` through `buffer`, which must outlive the stream. The stream
@@ -22,11 +28,19 @@ class InputStream {
   explicit InputStream(std::string_view data) noexcept
       : pos_(reinterpret_cast<const unsigned char*>(data.data())), end_(pos_ + data.size()) {}
 
+  /// Reads the bytes of `data` through `buffer`, as if from a file; both
+  /// must outlive the stream.
+  InputStream(std::string_view data, std::span<unsigned char> buffer) noexcept
+      : buffer_(buffer.data()),
+        capacity_(buffer.size()),
+        source_(reinterpret_cast<const unsigned char*>(data.data())),
+        source_end_(source_ + data.size()) {}
+
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
 
   /// The next byte, 0 to 255, or -1 at end of input or after a read error.
-  int get() noexcept { return pos_ != end_ ? *pos_++ : refill(); }
+  int get() noexcept { return pos_ != end_ || fill() ? *pos_++ : -1; }
 
   /// Pushes back the byte that the last `get` returned; -1 is ignored.
   /// Only one byte may be pushed back before the next `get`.
@@ -34,18 +48,39 @@ class InputStream {
     if (c >= 0) --pos_;
   }
 
+  /// The first byte in hand, and the end of the bytes in hand.
+  [[nodiscard]] const unsigned char* pos() const noexcept { return pos_; }
+  [[nodiscard]] const unsigned char* end() const noexcept { return end_; }
+
+  /// Marks the bytes in hand before `next` as read; `next` lies between
+  /// `pos()` and `end()`.
+  void advance_to(const unsigned char* next) noexcept { pos_ = next; }
+
+  /// Makes sure that at least one byte is in hand. Returns false at end of
+  /// input or after a read error. The bytes before `pos()` may be gone
+  /// afterwards.
+  bool fill() noexcept { return pos_ != end_ || refill(); }
+
+  /// Whether this stream is read by the plain byte-at-a-time reader, the
+  /// reference that the bulk reader must agree with.
+  [[nodiscard]] bool reference_path() const noexcept { return reference_path_; }
+  void use_reference_path(bool on) noexcept { reference_path_ = on; }
+
   /// The error number of the read error that ended the input, or 0.
   [[nodiscard]] int error() const noexcept { return error_; }
 
  private:
-  int refill() noexcept;
+  bool refill() noexcept;
 
-  int fd_ = -1;                      // -1: a memory stream, nothing to refill from
-  unsigned char* buffer_ = nullptr;  // refill target for a descriptor stream
+  int fd_ = -1;                      // -1: memory, read in place or copied in fills
+  unsigned char* buffer_ = nullptr;  // refill target
   std::size_t capacity_ = 0;
   const unsigned char* pos_ = nullptr;  // next unread byte
   const unsigned char* end_ = nullptr;  // end of the bytes in hand
-  bool ended_ = false;                  // end of input or an error has been met
+  const unsigned char* source_ = nullptr;      // memory not yet copied in
+  const unsigned char* source_end_ = nullptr;  // end of that memory
+  bool ended_ = false;                         // end of input or an error has been met
+  bool reference_path_ = false;
   int error_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "reader/bulk_reader.h"
+
 namespace dclsift {
 
 namespace {
@@ -19,9 +21,41 @@ bool skip_brace_block(InputStream& in, ReaderState& state) noexcept {
   return true;
 }
 
+bool ends_statement(const Token& token) noexcept {
+  return !token.text.empty() && (token.text[0] == ';' || token.text[0] == '{');
+}
+
+// The name run that begins with `c` (already taken), read in bulk: runs of
+// name bytes in hand are appended at once. Returns the character after it.
+int read_name_bulk(std::string& text, int c, InputStream& in, ReaderState& state) {
+  do {
+    text.push_back(static_cast<char>(c));
+    const unsigned char* begin = in.pos();
+    const unsigned char* stop = begin;
+    while (stop != in.end() && (kCharClasses[*stop] & kIdentifier) != 0) ++stop;
+    if (stop != begin) {
+      text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
+      in.advance_to(stop);
+      state.at_line_start = false;
+    }
+    c = next_source_char(in, state);
+  } while (c > 0 && is_identifier_char(c));
+  return c;
+}
+
 }  // namespace
 
 int next_token(Token& token, InputStream& in, ReaderState& state) {
+  return in.reference_path() ? next_token_plain(token, in, state)
+                             : next_token_bulk(token, in, state);
+}
+
+int skip_statement(Token& token, InputStream& in, ReaderState& state) {
+  return in.reference_path() ? skip_statement_plain(token, in, state)
+                             : skip_statement_bulk(token, in, state);
+}
+
+int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   int c = state.lookahead;
   while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
   if (c < 0) return -1;
@@ -52,11 +86,54 @@ int next_token(Token& token, InputStream& in, ReaderState& state) {
   return 0;
 }
 
-int skip_statement(Token& token, InputStream& in, ReaderState& state) {
+int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
   for (;;) {
-    if (next_token(token, in, state) < 0) return -1;
-    if (!token.text.empty() && (token.text[0] == ';' || token.text[0] == '{')) return 0;
+    if (next_token_plain(token, in, state) < 0) return -1;
+    if (ends_statement(token)) return 0;
   }
+}
+
+int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
+  int c = state.lookahead;
+  while (c > 0 && is_white_space(c)) c = next_source_char(in, state);
+  if (c < 0) return -1;
+
+  if (c == '{') {
+    if (!skip_brace_block_bulk(in, state)) {
+      state.lookahead = -1;
+      return -1;
+    }
+    token.text.assign("{}");
+    state.lookahead = next_source_char(in, state);
+    return 0;
+  }
+
+  token.text.clear();
+  if (c > 0 && is_identifier_char(c)) {
+    state.lookahead = read_name_bulk(token.text, c, in, state);
+    return 0;
+  }
+
+  if (c != 0) token.text.push_back(static_cast<char>(c));
+  state.lookahead = next_source_char(in, state);
+  return 0;
+}
+
+// The tokens before the statement's end matter to nobody, so they are not
+// made: the source characters are read up to the first ";" or "{" that would
+// begin a token, which is where the token-by-token skip would stop too.
+int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
+  int c = state.lookahead;
+  if (c != ';' && c != '{') {
+    if (c < 0) return -1;
+    c = skip_to_statement_end_bulk(in, state);
+    if (c < 0) {
+      state.lookahead = -1;
+      return -1;
+    }
+  }
+  state.lookahead = c;
+  return next_token_bulk(token, in, state);
 }
 
 }  // namespace dclsift

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "reader/char_class.h"
+#include "reader/char_reader.h"
+
+namespace dclsift {
+
+/// The character reader in bulk: the same rules as `read_source_char` and
+/// the layers below it, but comments, literals, preprocessor lines and
+/// brace blocks are scanned in place in the stream's buffer, in large steps,
+/// with newlines counted in bulk; each byte that matters goes to the same
+/// rule as in the plain reader. Both forms leave the stream, `line_number`,
+/// `at_line_start` and `literal_quote` alike after every character.
+
+/// The same as `read_source_char`.
+int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept;
+
+/// Reads a brace block whose opening brace has been read, up to its matching
+/// closing brace, as the tokenizer counts braces over `read_source_char`.
+/// Returns false if the input ends first.
+bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept;
+
+/// Reads source characters up to the first ";" or "{" that `read_source_char`
+/// would deliver, and returns it with everything before it consumed; a "{"
+/// is returned with its block not yet read. Returns -1 at end of input.
+int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept;
+
+/// Whether `byte`, next in the stream, is delivered by `read_source_char` as
+/// itself and alone: no backslash, slash or quote, and no "#" that would
+/// open a preprocessor line.
+inline bool passes_through(unsigned char byte, const ReaderState& state) noexcept {
+  const std::uint8_t classes = kCharClasses[byte];
+  return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !state.at_line_start);
+}
+
+/// What taking a byte that passes through does to the reading state.
+inline void take_plain_byte(unsigned char byte, ReaderState& state) noexcept {
+  const std::uint8_t classes = kCharClasses[byte];
+  if ((classes & kNewline) != 0) {
+    ++state.line_number;
+    state.at_line_start = true;
+  } else {
+    state.at_line_start = state.at_line_start && (classes & kIndentation) != 0;
+  }
+}
+
+/// The next source character, as `read_source_char` gives it: an ordinary
+/// byte in hand costs a table lookup, anything else goes to the rules.
+inline int next_source_char(InputStream& in, ReaderState& state) noexcept {
+  const unsigned char* p = in.pos();
+  if (p != in.end() && passes_through(*p, state)) {
+    in.advance_to(p + 1);
+    take_plain_byte(*p, state);
+    return *p;
+  }
+  return read_source_char_bulk(in, state);
+}
+
+}  // namespace dclsift
