@@ -1,8 +1,9 @@
 // Runs the whole tool in process on arbitrary bytes. The first byte picks the
-// options (bit 0: -n, bit 1: -s, bit 2: -p); the rest is standard input.
-// Whatever the bytes, the run must end with status 0, nothing on standard
-// error, and output made of the preamble, whole prototype lines and the
-// trailer.
+// options (bit 0: -n, bit 1: -s, bit 2: -p) and, in its high bits, the size
+// of the buffer that the bulk reader reads through; the rest is standard
+// input. Whatever the bytes, the run must end with status 0, nothing on
+// standard error, and output made of the preamble, whole prototype lines and
+// the trailer; and the plain byte-at-a-time reader must give the same output.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,8 +20,19 @@ constexpr std::string_view kPreamble =
     "#ifdef __STDC__\n# define\tP(s) s\n#else\n# define P(s) ()\n#endif\n\n";
 constexpr std::string_view kTrailer = "\n#undef P\n";
 
+// The sizes of buffer that the bulk reader is tried with: tiny ones put the
+// bytes that matter at the edges of fills.
+constexpr std::size_t kBufferSizes[8] = {1, 2, 3, 17, 64, 512, 8192, 20480};
+
 void require(bool condition) {
   if (!condition) std::abort();
+}
+
+int run_once(const std::vector<std::string_view>& args, dclsift::InputStream& in,
+             std::string& out_text, std::string& err_text) {
+  dclsift::OutputSink out(out_text);
+  dclsift::OutputSink err(err_text);
+  return dclsift::run(args, in, out, err);
 }
 
 // Every line of a run's prototypes: the optional line-number comment, then a
@@ -53,17 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   args.push_back(letters);
 
   const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
-  dclsift::InputStream in(source);
+  std::vector<unsigned char> buffer(kBufferSizes[flags >> 5]);
+  dclsift::InputStream in(source, buffer);
   std::string out_text;
   std::string err_text;
-  int status = 0;
-  {
-    dclsift::OutputSink out(out_text);
-    dclsift::OutputSink err(err_text);
-    status = dclsift::run(args, in, out, err);
-  }
+  const int status = run_once(args, in, out_text, err_text);
   require(status == 0);
   require(err_text.empty());
+
+  dclsift::InputStream reference(source);
+  reference.use_reference_path(true);
+  std::string plain_out;
+  std::string plain_err;
+  require(run_once(args, reference, plain_out, plain_err) == status);
+  require(plain_out == out_text && plain_err == err_text);
 
   const bool plain = (flags & 4u) != 0;
   std::string_view body = out_text;

@@ -1,0 +1,233 @@
+// The bulk reader against the plain byte-at-a-time reader: on every golden
+// input, the fuzzing corpus, and inputs built to put the bytes that matter
+// at the edges of a buffer fill, read through buffers of the real sizes and
+// of tiny ones. Both must give the same tokens, with the same line number
+// after each, and the same output from a whole run.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/driver.h"
+#include "reader/byte_scan.h"
+#include "reader/tokenizer.h"
+
+namespace dclsift {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// The buffer sizes that inputs are read through: tiny ones, the 512-byte
+// fallback, standard input's and the named files' buffers.
+const std::vector<std::size_t> kBufferSizes = {1, 2, 3, 17, 512, 8192, 20480};
+
+struct Trace {
+  std::vector<std::string> tokens;  // each token, "skip:" marking a skip_statement
+  std::vector<std::int64_t> lines;  // line_number right after each
+  std::int64_t last_line = 0;       // once the input has ended
+  int literal_quote = 0;
+
+  bool operator==(const Trace&) const = default;
+};
+
+// Reads `input` to its end through a buffer of `size` bytes, along one path.
+// Every fifth read is a skip_statement, as the scanner mixes the two.
+Trace trace(std::string_view input, std::size_t size, bool reference) {
+  std::vector<unsigned char> buffer(size);
+  InputStream in(input, buffer);
+  in.use_reference_path(reference);
+  ReaderState state;
+  Token token;
+  Trace result;
+  for (std::size_t i = 0;; ++i) {
+    const bool skip = i % 5 == 4;
+    if ((skip ? skip_statement(token, in, state) : next_token(token, in, state)) < 0) break;
+    result.tokens.push_back(skip ? "skip:" + token.text : token.text);
+    result.lines.push_back(state.line_number);
+  }
+  result.last_line = state.line_number;
+  result.literal_quote = state.literal_quote;
+  return result;
+}
+
+struct RunOutcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+// A whole run with -n and -s on `input` as standard input.
+RunOutcome run_on(std::string_view input, std::size_t size, bool reference) {
+  std::vector<unsigned char> buffer(size);
+  InputStream in(input, buffer);
+  in.use_reference_path(reference);
+  RunOutcome outcome;
+  {
+    OutputSink out(outcome.out);
+    OutputSink err(outcome.err);
+    const std::vector<std::string_view> args = {"-ns"};
+    outcome.status = run(args, in, out, err);
+  }
+  return outcome;
+}
+
+// Compares the two paths on `input` through buffers of `sizes` bytes.
+void expect_same_reading(std::string_view input, const std::string& what,
+                         const std::vector<std::size_t>& sizes = kBufferSizes) {
+  const Trace expected = trace(input, input.size() + 1, true);
+  const RunOutcome expected_run = run_on(input, input.size() + 1, true);
+  for (const std::size_t size : sizes) {
+    const Trace actual = trace(input, size, false);
+    ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
+    ASSERT_EQ(actual.lines, expected.lines) << what << ", buffer of " << size;
+    ASSERT_EQ(actual, expected) << what << ", buffer of " << size << ": state at the end";
+    ASSERT_EQ(run_on(input, size, false), expected_run) << what << ", buffer of " << size;
+  }
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool is_golden_input(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name != "args" && name != "redirect" && !name.starts_with("expected.") &&
+         !name.starts_with("actual.");
+}
+
+TEST(Differential, GoldenInputs) {
+  std::size_t inputs = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
+    if (!entry.is_regular_file() || !is_golden_input(entry.path())) continue;
+    expect_same_reading(read_file(entry.path()), entry.path().string());
+    ++inputs;
+  }
+  EXPECT_GT(inputs, 0u) << "no golden inputs found";
+}
+
+TEST(Differential, FuzzCorpus) {
+  std::size_t inputs = 0;
+  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
+    if (!entry.is_regular_file()) continue;
+    expect_same_reading(read_file(entry.path()), entry.path().string());
+    ++inputs;
+  }
+  EXPECT_GT(inputs, 0u) << "no corpus inputs found";
+}
+
+// What stands before a piece: each of the reader's contexts.
+const std::vector<std::string> kContexts = {
+    "", "int f(", "f(a) int a; ", "{ ", "/* ", "// ", "\"", "'", "#define X ", "\n  #if ", "x = ",
+};
+
+// The pieces that matter to the reader, alone and split across a fill.
+const std::vector<std::string> kPieces = {
+    "*/",   "/*",   "//",     "*",      "/",      "\\",      "\\\n",   "\\\r\n", "\r\n",
+    "\n#",  "\n#x", "\n  #",  "\n\t#",  "\n/**/#", "'",      "\"",     "\\'",    "\\\\'",
+    "{",    "}",    ";",      "{}",     "(",      ")",       ",",      "\n",     "\0"s,
+    "a\nb", "\n\n", "/\n",    "//*",    "/**/",   "//'\n",   "// /*\n", "\\\\\n", "\r",
+};
+
+// A filler of `length` bytes that is ordinary in every context.
+std::string filler(std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text.push_back(i % 7 == 6 ? ' ' : "abcxyz_"[i % 7]);
+  return text;
+}
+
+TEST(Differential, PiecesAtFillEdges) {
+  for (const std::string& context : kContexts) {
+    for (const std::string& piece : kPieces) {
+      for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                     std::size_t{17}, std::size_t{512}, std::size_t{20480}}) {
+        // The piece's first byte lands on the fill's last, then first byte.
+        for (const std::size_t at : {size - 1, size, size + 1}) {
+          if (at < context.size()) continue;
+          const std::string input = context + filler(at - context.size()) + piece +
+                                    " tail */ \" ' }\n" + piece + "g(b) { }\n";
+          expect_same_reading(input,
+                              "context '" + context + "', piece '" + piece + "' at " +
+                                  std::to_string(at),
+                              {size});
+        }
+      }
+    }
+  }
+}
+
+TEST(Differential, RandomInputs) {
+  std::mt19937 random(20261223);
+  const std::vector<std::string> words = {
+      "int",  "char", "float", "register", "static", "f",    "a",  "b",  "(", ")",  ",", ";",
+      "{",    "}",    "*",     "[",        "]",      "/*",   "*/", "//", "/", "\\", "'", "\"",
+      "\n",   "\r\n", " ",     "\t",       "#",      "\n#x", "0",  "=",  "$", "\xc3\xa9", "\0"s,
+      "\\\n", "**/",  "/**",   "{{",       "}}",
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 120);
+  for (int round = 0; round < 3000; ++round) {
+    std::string input;
+    for (std::size_t n = length(random); n > 0; --n) input += words[pick(random)];
+    expect_same_reading(input, "random input " + std::to_string(round));
+  }
+}
+
+TEST(Differential, LongRunsCrossManyFills) {
+  const std::string body(70000, 'x');
+  const std::vector<std::string> inputs = {
+      "/*" + body + "\n" + body + "*/ int f(void) { }\n",
+      "\"" + body + "\\\"" + body + "\" int f(void) { }\n",
+      "#define X " + body + "\\\n" + body + "\nint f(void) { }\n",
+      "// " + body + "\\\n" + body + "\nint f(void) { }\n",
+      "int f(void) {" + body + "\n{" + body + "}\n#if }\n" + body + "}\n",
+      body + "(void) { }\n",
+      "int " + body + ", " + body + "; int f(void) { }\n",
+  };
+  for (const std::string& input : inputs) {
+    const Trace expected = trace(input, input.size() + 1, true);
+    for (const std::size_t size : {std::size_t{17}, std::size_t{20480}}) {
+      EXPECT_EQ(trace(input, size, false), expected) << input.substr(0, 12) << "..., " << size;
+    }
+  }
+}
+
+// The vector scans against their plain forms, at every offset of random
+// bytes drawn mostly from the bytes that the scans stop at.
+TEST(Differential, VectorScansAgreeWithPlainScans) {
+  std::mt19937 random(7);
+  const std::string alphabet = "{}'\"/\\#;\n*xy \r";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const std::size_t gap = 1 + static_cast<std::size_t>(round) % 97;  // stops every `gap` bytes
+    for (std::size_t i = 0; i < 600; ++i) text.push_back(i % gap == 0 ? alphabet[pick(random)] : 'x');
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    for (const auto* p = begin; p <= end; ++p) {
+      std::int64_t lines = 0;
+      std::int64_t plain_lines = 0;
+      ASSERT_EQ(scan_block_body(p, end, lines), scalar::scan_block_body(p, end, plain_lines));
+      ASSERT_EQ(scan_statement(p, end, lines), scalar::scan_statement(p, end, plain_lines));
+      ASSERT_EQ(scan_comment(p, end, lines), scalar::scan_comment(p, end, plain_lines));
+      ASSERT_EQ(scan_literal(p, end, '"', lines), scalar::scan_literal(p, end, '"', plain_lines));
+      ASSERT_EQ(scan_literal(p, end, '\'', lines), scalar::scan_literal(p, end, '\'', plain_lines));
+      ASSERT_EQ(scan_line_comment(p, end), scalar::scan_line_comment(p, end));
+      ASSERT_EQ(scan_directive(p, end), scalar::scan_directive(p, end));
+      ASSERT_EQ(lines, plain_lines);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dclsift
