@@ -1,43 +1,143 @@
 #!/usr/bin/env bash
-# Throughput benchmark: runs dclsift over a large generated C file and reports
-# its time as a ratio to the time of `wc -l` on the same file, measured in the
-# same run (the best of several rounds each), since absolute times on a
-# shared machine say little.
-# Usage: bench/run.sh [dclsift binary] [size in MiB]
+# The throughput benchmark. Builds the tool (Release with debug information),
+# then times whole runs of it and, in the same run and on the same files,
+# of `wc -l` and `cat`, on:
+#   (a) the headers under /usr/include, named as a file list;
+#   (b) the same bytes as one file;
+#   (c) a generated, seeded corpus of realistic C, as a file list.
+# It reports median times, MB/s, peak memory and the ratio to `wc -l`, and,
+# when valgrind is there, the tool's instructions per input byte. Then a
+# scaling series of generated sources (time per MB should stay flat) and the
+# pathological inputs (each should take time in proportion to its size).
+#
+# Absolute times on a shared machine say little: read the ratios.
+# Usage: bash bench/run.sh   (ROUNDS=n sets the runs per median, default 5;
+#        QUICK=1 leaves out the instruction counts and the 64 MB inputs)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool=${1:-$root/build/default/dclsift}
-mib=${2:-64}
-rounds=5
+cd "$root"
+rounds=${ROUNDS:-5}
+quick=${QUICK:-0}
+
+cmake --workflow --preset default >/dev/null
+tool=$root/build/default/dclsift
+helper=$root/build/default/bench/bench_tool
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The input: the example sources and the golden inputs, doubled up to size.
-cat "$root"/examples/geometry/*.c "$root"/tests/golden/*/a.c > "$work/input.c"
-while [ "$(stat -c %s "$work/input.c")" -lt $((mib * 1024 * 1024)) ]; do
-  cat "$work/input.c" "$work/input.c" > "$work/next.c"
-  mv "$work/next.c" "$work/input.c"
-done
+# --- inputs ------------------------------------------------------------------
+if [ -d /usr/include ]; then
+  find /usr/include -type f -name '*.h' | LC_ALL=C sort >"$work/include.list"
+  xargs cat <"$work/include.list" >"$work/include.h"
+else
+  : >"$work/include.list"
+fi
+corpus_mb=64
+[ "$quick" = 1 ] && corpus_mb=16
+"$helper" corpus "$work/corpus" "$corpus_mb" 1
+find "$work/corpus" -type f | LC_ALL=C sort >"$work/corpus.list"
 
-# Best wall time of $rounds runs of a command, in nanoseconds.
-best() {
-  local best_ns=0 start end elapsed
-  for _ in $(seq "$rounds"); do
-    start=$(date +%s%N)
-    "$@" < "$work/input.c" > /dev/null
-    end=$(date +%s%N)
-    elapsed=$((end - start))
-    if [ "$best_ns" -eq 0 ] || [ "$elapsed" -lt "$best_ns" ]; then best_ns=$elapsed; fi
-  done
-  echo "$best_ns"
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+bytes_of_list() { xargs cat <"$1" | wc -c; }
+
+# time <stdin file> <command...>: prints "median_ns peak_kib".
+time_cmd() {
+  local input=$1
+  shift
+  "$helper" time "$rounds" "$input" -- "$@"
 }
 
-size=$(stat -c %s "$work/input.c")
-baseline=$(best wc -l)
-measured=$(best "$tool")
-awk -v s="$size" -v b="$baseline" -v m="$measured" 'BEGIN {
-  printf "input: %.1f MiB\n", s / 1048576
-  printf "wc -l:   %8.1f ms\n", b / 1e6
-  printf "dclsift: %8.1f ms (%.0f MiB/s)\n", m / 1e6, (s / 1048576) / (m / 1e9)
-  printf "ratio dclsift / wc -l: %.2f\n", m / b
-}'
+# Instructions the tool executes per input byte, from valgrind.
+instructions_per_byte() {
+  local bytes=$1
+  shift
+  local refs
+  refs=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*I *refs: *//p' | tr -d ,)
+  awk -v r="$refs" -v b="$bytes" 'BEGIN { printf "%.2f", r / b }'
+}
+
+printf '\n%-28s %8s %-12s %10s %9s %9s %8s\n' input MB command "median ms" MB/s "peak KiB" "/ wc -l"
+# report <name> <bytes> <limit> <file arguments...>
+report() {
+  local name=$1 bytes=$2 limit=$3
+  shift 3
+  local base wc_ns
+  base=$(time_cmd /dev/null wc -l "$@")
+  wc_ns=${base% *}
+  local label cmd result ns kib
+  for label in "wc -l" "cat" "dclsift" "dclsift -n"; do
+    case $label in
+      "wc -l") result=$base ;;
+      "cat") result=$(time_cmd /dev/null cat "$@") ;;
+      "dclsift") result=$(time_cmd /dev/null "$tool" "$@") ;;
+      "dclsift -n") result=$(time_cmd /dev/null "$tool" -n "$@") ;;
+    esac
+    ns=${result% *}
+    kib=${result#* }
+    awk -v n="$name" -v b="$bytes" -v l="$label" -v t="$ns" -v k="$kib" -v w="$wc_ns" \
+      -v lim="$limit" 'BEGIN {
+      verdict = ""
+      if (l ~ /^dclsift/) verdict = (t / w <= lim && k < 8192) ? "  ok" : "  OVER"
+      printf "%-28s %8.1f %-12s %10.1f %9.0f %9d %8.2f%s\n", n, b / 1e6, l, t / 1e6,
+        (b / 1e6) / (t / 1e9), k, t / w, verdict
+    }'
+  done
+  if [ "$quick" != 1 ] && command -v valgrind >/dev/null; then
+    printf '%-28s %8s instructions per byte: %s\n' "$name" "" "$(instructions_per_byte "$bytes" "$tool" "$@")"
+  fi
+}
+
+echo "(limits: the tool's median at most 2.5x wc -l on (a), 6x on (b) and (c); peak under 8 MiB)"
+if [ -s "$work/include.list" ]; then
+  mapfile -t headers <"$work/include.list"
+  report "(a) /usr/include, file list" "$(bytes_of_list "$work/include.list")" 2.5 "${headers[@]}"
+  report "(b) /usr/include, one file" "$(wc -c <"$work/include.h")" 6 "$work/include.h"
+fi
+mapfile -t units <"$work/corpus.list"
+report "(c) generated corpus" "$(bytes_of_list "$work/corpus.list")" 6 "${units[@]}"
+
+# --- scaling -------------------------------------------------------------------
+echo
+echo "scaling: generated source as one file (time per MB should stay flat, within 20%)"
+sizes="1 4 16 64"
+[ "$quick" = 1 ] && sizes="1 4 16"
+per_mb=()
+for size in $sizes; do
+  "$helper" source "$work/scale.c" "$size" 2
+  bytes=$(wc -c <"$work/scale.c")
+  result=$(time_cmd /dev/null "$tool" "$work/scale.c")
+  ns=${result% *}
+  per=$(awk -v t="$ns" -v b="$bytes" 'BEGIN { printf "%.3f", t / 1e6 / (b / 1e6) }')
+  per_mb+=("$per")
+  printf '  %4s MB: %8.1f ms, %s ms per MB, peak %s KiB\n' "$size" "$(awk -v t="$ns" 'BEGIN { print t / 1e6 }')" "$per" "${result#* }"
+done
+# The smallest input is dominated by starting the process; the spread is
+# taken from 4 MB up.
+printf '%s\n' "${per_mb[@]:1}" | awk 'NR == 1 || $1 < lo { lo = $1 } NR == 1 || $1 > hi { hi = $1 }
+  END { printf "  spread of time per MB (4 MB and up): %.0f%%\n", (hi / lo - 1) * 100 }'
+
+# --- pathological inputs ----------------------------------------------------------
+echo
+echo "pathological inputs: each at its full size and at a quarter of it, less the"
+echo "time of a run on an empty input; a ratio near 1 means time in proportion to size"
+empty=$(time_cmd /dev/null "$tool")
+empty_ns=${empty% *}
+printf '  %-12s %12s %10s %10s %9s %10s\n' input size "full ms" "quarter ms" ratio "peak KiB"
+for spec in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
+  "string 10000000" "directive 10000000" "identifier 10000000"; do
+  kind=${spec% *}
+  size=${spec#* }
+  "$helper" hostile "$kind" "$work/full.c" "$size"
+  "$helper" hostile "$kind" "$work/quarter.c" $((size / 4))
+  full=$(time_cmd /dev/null "$tool" "$work/full.c")
+  quarter=$(time_cmd /dev/null "$tool" "$work/quarter.c")
+  awk -v k="$kind" -v s="$size" -v f="${full% *}" -v q="${quarter% *}" -v e="$empty_ns" \
+    -v p="${full#* }" 'BEGIN {
+    f -= e; q -= e; if (q < 1) q = 1
+    printf "  %-12s %12d %10.1f %10.1f %9.2f %10d\n", k, s, f / 1e6, q / 1e6, f / (4 * q), p
+  }'
+done
+echo
+echo "byte scans used: $("$helper" scans); processors: $(nproc)"

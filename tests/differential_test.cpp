@@ -34,6 +34,7 @@ struct Trace {
   std::vector<std::string> tokens;  // each token, "skip:" marking a skip_statement
   std::vector<std::int64_t> lines;  // line_number right after each
   std::int64_t last_line = 0;       // once the input has ended
+  bool at_line_start = false;
   int literal_quote = 0;
 
   bool operator==(const Trace&) const = default;
@@ -55,6 +56,7 @@ Trace trace(std::string_view input, std::size_t size, bool reference) {
     result.lines.push_back(state.line_number);
   }
   result.last_line = state.line_number;
+  result.at_line_start = state.at_line_start;
   result.literal_quote = state.literal_quote;
   return result;
 }

@@ -36,7 +36,7 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
                                              ReaderState& state) {
   std::int64_t paren_depth = 0;
   bool token_seen = false;
-  WordList current = WordList::with_head();
+  WordList current = WordList::with_head(&parser.words);
   const std::string& text = parser.token.text;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
@@ -51,7 +51,7 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
     token_seen = true;
     if (text[0] == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
-      current = WordList::with_head();
+      current = WordList::with_head(&parser.words);
       continue;
     }
     current.append(text);
@@ -92,8 +92,8 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
 
 // The parameter part of the prototype, made of the slot lists themselves.
 WordList build_result(ParameterParser& parser) {
-  if (parser.param_table.empty()) return WordList(word_new("void"));
-  WordList result = WordList::with_head();
+  if (parser.param_table.empty()) return WordList(word_new("void", &parser.words));
+  WordList result = WordList::with_head(&parser.words);
   const std::size_t count = parser.param_table.size();
   for (std::size_t i = 0; i < count; ++i) {
     WordList& slot = parser.param_table[i];
@@ -116,8 +116,8 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
   std::int64_t paren_depth = 0;
   bool base_taken = false;
   bool token_seen = false;
-  WordList base_words = WordList::with_head();
-  WordList current = WordList::with_head();
+  WordList base_words = WordList::with_head(&parser.words);
+  WordList current = WordList::with_head(&parser.words);
   const std::string& text = parser.token.text;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
@@ -128,15 +128,15 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
         base_words = word_list_base_type(current);
         base_taken = true;
       }
-      current = WordList::with_head();
+      current = WordList::with_head(&parser.words);
       continue;
     }
     if (text[0] == ';') {
       if (!token_seen) return {ParseKind::DECLARATION_ONLY, {}};
       match_declarator(parser, base_words, current);
       base_taken = false;
-      base_words = WordList::with_head();
-      current = WordList::with_head();
+      base_words = WordList::with_head(&parser.words);
+      current = WordList::with_head(&parser.words);
       continue;
     }
     if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
@@ -179,7 +179,7 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
 }
 
 WordList word_list_join(const WordList& first, const WordList& second) {
-  WordList joined = WordList::with_head();
+  WordList joined = WordList::with_head(first.pool());
   copy_nodes(joined, first);
   copy_nodes(joined, second);
   return joined;
@@ -194,7 +194,7 @@ bool word_list_has_name(const WordList& declarator, const WordList& parameter) {
 }
 
 WordList word_list_base_type(const WordList& declarator) {
-  WordList base = WordList::with_head();
+  WordList base = WordList::with_head(declarator.pool());
   Word* before_last_word = nullptr;  // in `base`, the node before the last word copied
   const Word* node = declarator.first();
   for (; node != nullptr && node->next != nullptr; node = node->next) {

@@ -42,6 +42,7 @@ struct SlotQueue {
 /// The parser's working state, kept across calls so that its table and token
 /// buffer are reused.
 struct ParameterParser {
+  WordPool words;  // every list of the scan takes its nodes from here; it goes last
   Token token;
   std::vector<WordList> param_table;  // one list per parameter, in order
   std::vector<char> param_matched;    // set once a declaration replaced the slot

@@ -45,7 +45,7 @@ void finish_function_head(Scan& scan, const WordList& declaration, bool to_print
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
-  WordList declaration = WordList::with_head();
+  WordList declaration = WordList::with_head(&scan.parser.words);
   bool word_taken = false;
   bool to_print = true;
   const std::string& text = scan.token.text;

@@ -5,9 +5,40 @@
 
 namespace dclsift {
 
-Word* word_new(std::string_view text) {
-  void* block = ::operator new(sizeof(Word) + text.size() + 1);
-  Word* word = ::new (block) Word;
+void* WordPool::take(std::size_t& size) {
+  const std::size_t granules = (size + kGranule - 1) / kGranule;
+  size = granules * kGranule;
+  if (FreeBlock* block = free_[granules]; block != nullptr) {
+    free_[granules] = block->next;
+    return block;
+  }
+  if (left_ < size) {
+    auto chunk = std::make_unique_for_overwrite<std::byte[]>(kChunkSize);
+    cursor_ = chunk.get();
+    chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
+    left_ = kChunkSize;
+  }
+  void* block = cursor_;
+  cursor_ += size;
+  left_ -= size;
+  return block;
+}
+
+void WordPool::give(void* block, std::size_t size) noexcept {
+  auto* free_block = ::new (block) FreeBlock{free_[size / kGranule]};
+  free_[size / kGranule] = free_block;
+}
+
+Word* word_new(std::string_view text, WordPool* pool) {
+  std::size_t size = sizeof(Word) + text.size() + 1;
+  void* block = nullptr;
+  if (pool != nullptr && size <= WordPool::kLargestBlock) {
+    block = pool->take(size);
+  } else {
+    block = ::operator new(size);
+    pool = nullptr;
+  }
+  Word* word = ::new (block) Word{nullptr, pool, static_cast<std::uint32_t>(size)};
   char* inline_text = word->text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';
@@ -15,8 +46,14 @@ Word* word_new(std::string_view text) {
 }
 
 void word_free(Word* word) noexcept {
+  WordPool* pool = word->pool;
+  const std::size_t size = word->block_size;
   word->~Word();
-  ::operator delete(word);
+  if (pool != nullptr) {
+    pool->give(word, size);
+  } else {
+    ::operator delete(word);
+  }
 }
 
 void word_set_text(Word& word, std::string_view text) noexcept {
@@ -30,6 +67,7 @@ WordList& WordList::operator=(WordList&& other) noexcept {
     clear();
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
+    pool_ = other.pool_;
   }
   return *this;
 }
@@ -45,7 +83,7 @@ void WordList::clear() noexcept {
 }
 
 Word& WordList::append(std::string_view text) {
-  Word* node = word_new(text);
+  Word* node = word_new(text, pool_);
   if (last_ == nullptr) {
     first_ = node;
   } else {
@@ -59,6 +97,7 @@ void WordList::link(WordList&& other) noexcept {
   if (other.first_ == nullptr) return;
   if (last_ == nullptr) {
     first_ = other.first_;
+    pool_ = other.pool_;
   } else {
     last_->next = other.first_;
   }
@@ -74,7 +113,7 @@ void WordList::erase_after(Word& before) noexcept {
 }
 
 Word& WordList::insert_after(Word& before, std::string_view text) {
-  Word* node = word_new(text);
+  Word* node = word_new(text, pool_);
   node->next = before.next;
   before.next = node;
   if (last_ == &before) last_ = node;
@@ -82,7 +121,7 @@ Word& WordList::insert_after(Word& before, std::string_view text) {
 }
 
 Word& WordList::replace_after(Word* before, std::string_view text) {
-  Word* node = word_new(text);
+  Word* node = word_new(text, pool_);
   Word*& link = before != nullptr ? before->next : first_;
   Word* gone = link;
   node->next = gone->next;

@@ -1,17 +1,25 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace dclsift {
 
+class WordPool;
+
 /// One node of a word chain: the link, then the text, NUL-terminated, stored
 /// inline in the same heap block. A node with empty text is not a word: it
-/// prints as nothing and is not counted.
+/// prints as nothing and is not counted. A node remembers where its block
+/// came from, so that it can always be given back there.
 struct Word {
   Word* next = nullptr;
+  WordPool* pool = nullptr;     // the pool the block came from, or null
+  std::uint32_t block_size = 0;  // the size of the block
 
   [[nodiscard]] char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
   [[nodiscard]] const char* text() const noexcept {
@@ -20,10 +28,46 @@ struct Word {
   [[nodiscard]] bool empty() const noexcept { return text()[0] == '\0'; }
 };
 
-/// Makes a single node holding a copy of `text`, with a null link. Throws
-/// std::bad_alloc when memory runs out. The node must be freed with
-/// `word_free` or by the list that it is linked into.
-[[nodiscard]] Word* word_new(std::string_view text);
+/// Memory for word nodes that is used again: a block given back is kept for
+/// the next node of its size, and new blocks are cut from larger chunks, so
+/// that reading declaration after declaration allocates nothing once warmed
+/// up. Owns its chunks and releases them all when it goes: every node taken
+/// from it must have been freed by then. Nodes too large for it come from
+/// the heap one by one.
+class WordPool {
+ public:
+  WordPool() = default;
+  WordPool(const WordPool&) = delete;
+  WordPool& operator=(const WordPool&) = delete;
+
+  /// The largest block the pool hands out; larger nodes are not pooled.
+  static constexpr std::size_t kLargestBlock = 256;
+
+  /// A block of `size` bytes, at most kLargestBlock, rounded up to the pool's
+  /// granule (given in `size`). Throws std::bad_alloc when memory runs out.
+  [[nodiscard]] void* take(std::size_t& size);
+
+  /// Keeps a block that `take` handed out, with the size it gave.
+  void give(void* block, std::size_t size) noexcept;
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  static constexpr std::size_t kGranule = alignof(Word);
+  static constexpr std::size_t kChunkSize = 16384;
+
+  std::array<FreeBlock*, kLargestBlock / kGranule + 1> free_{};  // by size in granules
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::byte* cursor_ = nullptr;  // the unused rest of the last chunk
+  std::size_t left_ = 0;
+};
+
+/// Makes a single node holding a copy of `text`, with a null link, from
+/// `pool` (or from the heap when it is null). Throws std::bad_alloc when
+/// memory runs out. The node must be freed with `word_free` or by the list
+/// that it is linked into.
+[[nodiscard]] Word* word_new(std::string_view text, WordPool* pool = nullptr);
 
 /// Releases one node made by `word_new`.
 void word_free(Word* word) noexcept;
@@ -37,17 +81,26 @@ void word_set_text(Word& word, std::string_view text) noexcept;
 class WordList {
  public:
   WordList() noexcept = default;
-  /// Takes ownership of a single node made by `word_new`.
-  explicit WordList(Word* node) noexcept : first_(node), last_(node) {}
+  /// Takes ownership of a single node made by `word_new`; words appended
+  /// later come from the same pool.
+  explicit WordList(Word* node) noexcept : first_(node), last_(node), pool_(node->pool) {}
   WordList(WordList&& other) noexcept
-      : first_(std::exchange(other.first_, nullptr)), last_(std::exchange(other.last_, nullptr)) {}
+      : first_(std::exchange(other.first_, nullptr)),
+        last_(std::exchange(other.last_, nullptr)),
+        pool_(other.pool_) {}
   WordList& operator=(WordList&& other) noexcept;
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
   ~WordList() { clear(); }
 
-  /// A list that is filled word by word: a head with empty text.
-  [[nodiscard]] static WordList with_head() { return WordList(word_new("")); }
+  /// A list that is filled word by word: a head with empty text. Its nodes
+  /// come from `pool`, or from the heap when it is null.
+  [[nodiscard]] static WordList with_head(WordPool* pool = nullptr) {
+    return WordList(word_new("", pool));
+  }
+
+  /// Where the list's new nodes come from.
+  [[nodiscard]] WordPool* pool() const noexcept { return pool_; }
 
   [[nodiscard]] Word* first() const noexcept { return first_; }
   [[nodiscard]] Word* last() const noexcept { return last_; }
@@ -76,6 +129,7 @@ class WordList {
  private:
   Word* first_ = nullptr;
   Word* last_ = nullptr;
+  WordPool* pool_ = nullptr;
 };
 
 /// Releases a list: every node from its first to the end of the chain.

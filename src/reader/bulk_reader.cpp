@@ -92,24 +92,51 @@ int skip_directive_bulk(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
+// A backslash at `backslash` and the byte after it (both bytes of a CR-LF
+// pair after it) vanish, as in `read_unescaped`. Returns the byte after
+// them, or null when the bytes in hand do not settle it.
+const unsigned char* skip_escape_in_hand(const unsigned char* backslash, const unsigned char* end,
+                                         std::int64_t& line_number) noexcept {
+  if (end - backslash < 2) return nullptr;
+  const unsigned char dropped = backslash[1];
+  if (dropped == '\n') ++line_number;
+  if (dropped != '\r') return backslash + 2;
+  if (end - backslash < 3) return nullptr;
+  if (backslash[2] != '\n') return backslash + 2;
+  ++line_number;
+  return backslash + 3;
+}
+
 // The rest of a literal whose opening quote is in `literal_quote`: returns
-// "0", or -1 with the quote left in place.
+// "0", or -1 with the quote left in place. Most literals are short, so the
+// first bytes are looked at one by one before a vector scan is set up.
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
+  constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
   for (;;) {
-    const unsigned char* stop = scan_literal(in.pos(), in.end(), quote, state.line_number);
+    const unsigned char* end = in.end();
+    const unsigned char* stop = in.pos();
+    const unsigned char* short_end = end - stop > kShort ? stop + kShort : end;
+    for (; stop != short_end && *stop != quote && *stop != '\\'; ++stop) {
+      state.line_number += *stop == '\n';
+    }
+    if (stop == short_end) stop = scan_literal(stop, end, quote, state.line_number);
     in.advance_to(stop);
-    if (stop == in.end()) {
+    if (stop == end) {
       if (!in.fill()) return -1;
       continue;
     }
-    int c = *stop;
-    if (c == quote) {
+    if (*stop == quote) {
       in.advance_to(stop + 1);
-    } else {
-      c = read_unescaped(in, state);
-      if (c < 0) return -1;
+      state.literal_quote = 0;
+      return '0';
     }
+    if (const unsigned char* after = skip_escape_in_hand(stop, end, state.line_number)) {
+      in.advance_to(after);
+      continue;
+    }
+    const int c = read_unescaped(in, state);
+    if (c < 0) return -1;
     if (c == quote) {
       state.literal_quote = 0;
       return '0';
@@ -128,13 +155,59 @@ const unsigned char* take_ordinary_run(InputStream& in, ReaderState& state) noex
   return stop;
 }
 
-// The next character after a run, where the scan stopped at `stop`: `first`,
-// `second` or a "#" that opens nothing is taken as it is; anything else (a
-// backslash, slash, quote or directive) goes to the rules.
+// What `take_stop` gives for a comment or a backslash pair, which yield no
+// character at all.
+constexpr int kNothing = -2;
+
+// The character that begins at `stop`, where a run ended, as
+// `read_source_char` would deliver it: `first`, `second` and a "#" that opens
+// nothing are taken as they are; a quote, a slash that opens a comment or
+// stands alone, and a "#" that opens a preprocessor line are read by their
+// rules here; anything else (a backslash, or a slash at the end of the bytes
+// in hand) goes to `read_source_char_bulk`. Returns the character, -1 at end
+// of input, or kNothing after a block comment or a backslash pair.
 int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, unsigned char first,
               unsigned char second) noexcept {
   const unsigned char c = *stop;
   if (c == first || c == second || (c == '#' && !state.at_line_start)) {
+    in.advance_to(stop + 1);
+    state.at_line_start = false;
+    return c;
+  }
+  if (c == '\\') {
+    // The pair vanishes and leaves the reading state as it was.
+    if (const unsigned char* after = skip_escape_in_hand(stop, in.end(), state.line_number)) {
+      in.advance_to(after);
+      return kNothing;
+    }
+    return read_source_char_bulk(in, state);
+  }
+  if (state.literal_quote != 0) return read_source_char_bulk(in, state);
+  if (c == '"' || c == '\'') {
+    in.advance_to(stop + 1);
+    state.at_line_start = false;
+    state.literal_quote = c;
+    return skip_literal_bulk(in, state);
+  }
+  if (c == '#') {
+    in.advance_to(stop + 1);
+    const int end = skip_directive_bulk(in, state);  // at_line_start stays true
+    return end;
+  }
+  if (c == '/' && stop + 1 != in.end()) {
+    const unsigned char next = stop[1];
+    if (next == '*') {
+      in.advance_to(stop + 2);
+      if (skip_comment_bulk(in, state)) return kNothing;
+      state.at_line_start = false;
+      return -1;
+    }
+    if (next == '/') {
+      in.advance_to(stop + 2);
+      const int end = skip_line_comment_bulk(in, state);
+      state.at_line_start = end >= 0;
+      return end;
+    }
     in.advance_to(stop + 1);
     state.at_line_start = false;
     return c;
@@ -161,10 +234,12 @@ bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
     const unsigned char* stop = take_ordinary_run<scan_block_body>(in, state);
     if (stop == in.end()) {
-      if (!in.fill()) return false;
-      continue;
+      if (in.fill()) continue;
+      state.at_line_start = false;
+      return false;
     }
     const int c = take_stop(in, state, stop, '{', '}');
+    if (c == kNothing) continue;
     if (c < 0) return false;
     if (c == '{') ++depth;
     if (c == '}' && --depth == 0) return true;
@@ -175,10 +250,12 @@ int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
     const unsigned char* stop = take_ordinary_run<scan_statement>(in, state);
     if (stop == in.end()) {
-      if (!in.fill()) return -1;
-      continue;
+      if (in.fill()) continue;
+      state.at_line_start = false;
+      return -1;
     }
     const int c = take_stop(in, state, stop, ';', '{');
+    if (c == kNothing) continue;
     if (c < 0 || c == ';' || c == '{') return c;
   }
 }

@@ -59,6 +59,7 @@ template <class Set>
 const unsigned char* scan_sse2(const unsigned char* p, const unsigned char* end,
                                std::int64_t* newlines) noexcept {
   const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i lane_index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   std::int64_t lines = 0;
   while (end - p >= 16) {
     const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / 16, 255);
@@ -74,9 +75,10 @@ const unsigned char* scan_sse2(const unsigned char* p, const unsigned char* end,
       if (hits == 0) continue;
       const int stop = std::countr_zero(hits);
       if (newlines != nullptr) {
-        const auto before = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)));
-        lines += sum_lanes(counts) + std::popcount(before & ((1u << stop) - 1));
-        *newlines += lines;
+        // The newlines in the lanes before the stop.
+        const __m128i before = _mm_cmplt_epi8(lane_index, _mm_set1_epi8(static_cast<char>(stop)));
+        counts = _mm_sub_epi8(counts, _mm_and_si128(before, _mm_cmpeq_epi8(v, newline)));
+        *newlines += lines + sum_lanes(counts);
       }
       return p + stop;
     }
