@@ -86,32 +86,36 @@ void directives(std::string& out, Random& random) {
   }
 }
 
+// Statements in about the proportions of real C code: mostly assignments
+// and calls, some control flow, now and then a literal or a comment (about
+// one brace, quote, slash, backslash or "#" in 35 bytes, as in the C sources
+// of a Debian system).
 void statement(std::string& out, Random& random, int depth) {
   const std::string indent(static_cast<std::size_t>(4 * depth), ' ');
-  switch (random.below(8)) {
-    case 0:
-      out += indent + "if (" + name(random) + " > " + std::to_string(random.below(100)) + ") {\n";
-      statement(out, random, depth + 1);
-      out += indent + "}\n";
-      break;
-    case 1:
-      out += indent + "printf(\"%s: %d items, it's \\\"" + name(random) + "\\\"\\n\", " +
-             name(random) + ", n);\n";
-      break;
-    case 2:
-      out += indent + "c = '\\n'; d = '\\''; e = '{';  // " + name(random) + " isn't '}'\n";
-      break;
-    case 3:
-      out += indent + "for (i = 0; i < " + name(random) + "; i++) {\n";
-      statement(out, random, depth + 1);
-      statement(out, random, depth + 1);
-      out += indent + "}\n";
-      break;
-    case 4:
-      out += indent + "/* " + name(random) + " / " + name(random) + " */\n";
-      break;
-    default:
-      out += indent + name(random) + " = " + name(random) + " * " + name(random) + " / 2;\n";
+  const std::size_t kind = random.below(24);
+  if (kind < 2 && depth < 4) {
+    out += indent + "if (" + name(random) + " > " + std::to_string(random.below(100)) + ") {\n";
+    statement(out, random, depth + 1);
+    statement(out, random, depth + 1);
+    out += indent + "}\n";
+  } else if (kind < 3 && depth < 4) {
+    out += indent + "for (i = 0; i < " + name(random) + "; i++) {\n";
+    statement(out, random, depth + 1);
+    out += indent + "}\n";
+  } else if (kind < 4) {
+    out += indent + "report(\"%s: %d items\\n\", " + name(random) + ", n);\n";
+  } else if (kind < 5) {
+    out += indent + "if (*" + name(random) + " == '\\n')\n" + indent + "    return -1;\n";
+  } else if (kind < 7) {
+    out += indent + "/* " + name(random) + " keeps " + name(random) + " within the limit */\n";
+  } else if (kind < 9) {
+    out += indent + name(random) + " += " + name(random) + ";  // not " + name(random) + "\n";
+  } else if (kind < 16) {
+    out += indent + name(random) + "->" + name(random) + " = " + name(random) + "(" +
+           name(random) + ", " + name(random) + " + " + std::to_string(random.below(64)) + ");\n";
+  } else {
+    out += indent + name(random) + " = " + name(random) + " * " + name(random) + " - " +
+           name(random) + ";\n";
   }
 }
 

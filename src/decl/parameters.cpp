@@ -8,13 +8,13 @@ namespace dclsift {
 
 namespace {
 
-bool text_is(const Word& word, const char* text) noexcept {
-  return std::strcmp(word.text(), text) == 0;
+bool text_is(const Word& word, std::string_view text) noexcept {
+  return word.view() == text;
 }
 
 void copy_nodes(WordList& into, const WordList& from) {
   for (const Word* node = from.first(); node != nullptr; node = node->next)
-    into.append(node->text());
+    into.append(node->view());
 }
 
 // Starts a new call: no parameters, nothing matched.
@@ -63,7 +63,7 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
 // to `name`: "register a;" has none, "struct s *s;" has "struct".
 bool has_type_word_before(const WordList& list, std::string_view name) noexcept {
   for (const Word* node = list.first(); node != nullptr; node = node->next) {
-    if (node->text() == name) return false;
+    if (node->view() == name) return false;
     if (is_identifier_char(static_cast<unsigned char>(node->text()[0]))) return true;
   }
   return false;
@@ -84,7 +84,7 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
                                : take_matching_slot_indexed(parser, declarator);
   if (slot == parser.param_table.size()) return;
   WordList& replaced = parser.param_table[slot];
-  const std::string name(replaced.last()->text());
+  const std::string name(replaced.last()->view());
   replaced = word_list_join(base_words, declarator);
   promote_narrow_types(replaced);
   if (!name.empty() && !has_type_word_before(replaced, name)) give_implicit_int(replaced);
@@ -139,8 +139,8 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
       current = WordList::with_head(&parser.words);
       continue;
     }
-    if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
-    if (text == "register") continue;
+    if (std::string_view(text) == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (std::string_view(text) == "register") continue;
     // No parameter declaration begins with "(": the head was a parenthesised
     // declarator such as "(*fp)" in "int (*fp)(int);", not a definition.
     if (!token_seen && text[0] == '(') return {ParseKind::NO_LIST, {}};
@@ -154,7 +154,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
 void build_name_index(ParameterParser& parser) {
   for (std::size_t i = 0; i < parser.param_table.size(); ++i) {
     if (parser.param_matched[i] != 0) continue;
-    const char* name = parser.param_table[i].last()->text();
+    const std::string_view name = parser.param_table[i].last()->view();
     auto found = parser.slots_by_name.find(std::string_view(name));
     if (found == parser.slots_by_name.end()) {
       found = parser.slots_by_name.emplace(name, SlotQueue{}).first;
@@ -186,7 +186,7 @@ WordList word_list_join(const WordList& first, const WordList& second) {
 }
 
 bool word_list_has_name(const WordList& declarator, const WordList& parameter) {
-  const char* name = parameter.last()->text();
+  const std::string_view name = parameter.last()->view();
   for (const Word* node = declarator.first(); node != nullptr; node = node->next) {
     if (text_is(*node, name)) return true;
   }
@@ -201,7 +201,7 @@ WordList word_list_base_type(const WordList& declarator) {
     const auto first = static_cast<unsigned char>(node->text()[0]);
     if (first != 0 && !is_identifier_char(first)) break;
     Word* before = base.last();
-    base.append(node->text());
+    base.append(node->view());
     if (first != 0) before_last_word = before;
   }
   // An array's name is no part of its type: "int a [ 10 ]" gives "int".
@@ -252,7 +252,7 @@ std::size_t take_matching_slot_indexed(ParameterParser& parser, const WordList& 
   std::size_t best = none;
   SlotQueue* best_queue = nullptr;
   for (const Word* node = declarator.first(); node != nullptr; node = node->next) {
-    const auto found = parser.slots_by_name.find(std::string_view(node->text()));
+    const auto found = parser.slots_by_name.find(node->view());
     if (found == parser.slots_by_name.end()) continue;
     SlotQueue& queue = found->second;
     if (queue.next < queue.slots.size() && queue.slots[queue.next] < best) {

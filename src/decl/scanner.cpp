@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "decl/parameters.h"
 #include "decl/word_list.h"
@@ -21,7 +22,7 @@ struct Scan {
 };
 
 // Tokens after which the statement can never be a function definition.
-bool ends_candidate(const std::string& text) {
+bool ends_candidate(std::string_view text) noexcept {
   return text == "," || text == "{}" || text == "=" || text == "typedef" || text == "extern";
 }
 
@@ -48,9 +49,10 @@ bool scan_declaration(Scan& scan) {
   WordList declaration = WordList::with_head(&scan.parser.words);
   bool word_taken = false;
   bool to_print = true;
-  const std::string& text = scan.token.text;
   for (;;) {
     if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    // Compared as a view: a length that differs settles it at once.
+    const std::string_view text = scan.token.text;
     if (ends_candidate(text)) {
       skip_statement(scan.token, scan.in, scan.state);
       return true;

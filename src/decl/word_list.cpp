@@ -5,13 +5,7 @@
 
 namespace dclsift {
 
-void* WordPool::take(std::size_t& size) {
-  const std::size_t granules = (size + kGranule - 1) / kGranule;
-  size = granules * kGranule;
-  if (FreeBlock* block = free_[granules]; block != nullptr) {
-    free_[granules] = block->next;
-    return block;
-  }
+void* WordPool::carve(std::size_t size) {
   if (left_ < size) {
     auto chunk = std::make_unique_for_overwrite<std::byte[]>(kChunkSize);
     cursor_ = chunk.get();
@@ -24,42 +18,29 @@ void* WordPool::take(std::size_t& size) {
   return block;
 }
 
-void WordPool::give(void* block, std::size_t size) noexcept {
-  auto* free_block = ::new (block) FreeBlock{free_[size / kGranule]};
-  free_[size / kGranule] = free_block;
-}
-
-Word* word_new(std::string_view text, WordPool* pool) {
-  std::size_t size = sizeof(Word) + text.size() + 1;
-  void* block = nullptr;
-  if (pool != nullptr && size <= WordPool::kLargestBlock) {
-    block = pool->take(size);
-  } else {
-    block = ::operator new(size);
-    pool = nullptr;
-  }
-  Word* word = ::new (block) Word{nullptr, pool, static_cast<std::uint32_t>(size)};
+Word* word_new_from_heap(std::string_view text) {
+  const std::size_t size = sizeof(Word) + text.size() + 1;
+  void* block = ::operator new(size);
+  const std::uint32_t length = text.size() < Word::kUnmeasured
+                                   ? static_cast<std::uint32_t>(text.size())
+                                   : Word::kUnmeasured;
+  Word* word = ::new (block) Word{nullptr, nullptr, 0, length};
   char* inline_text = word->text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';
   return word;
 }
 
-void word_free(Word* word) noexcept {
-  WordPool* pool = word->pool;
-  const std::size_t size = word->block_size;
+void word_free_to_heap(Word* word) noexcept {
   word->~Word();
-  if (pool != nullptr) {
-    pool->give(word, size);
-  } else {
-    ::operator delete(word);
-  }
+  ::operator delete(word);
 }
 
 void word_set_text(Word& word, std::string_view text) noexcept {
   char* inline_text = word.text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';
+  word.length = static_cast<std::uint32_t>(text.size());  // never longer than before
 }
 
 WordList& WordList::operator=(WordList&& other) noexcept {

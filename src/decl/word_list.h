@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,14 +20,22 @@ class WordPool;
 /// came from, so that it can always be given back there.
 struct Word {
   Word* next = nullptr;
-  WordPool* pool = nullptr;     // the pool the block came from, or null
-  std::uint32_t block_size = 0;  // the size of the block
+  WordPool* pool = nullptr;      // the pool the block came from, or null
+  std::uint32_t block_size = 0;  // the size of the block, when it came from a pool
+  std::uint32_t length = 0;      // the length of the text, when it fits in 32 bits
 
   [[nodiscard]] char* text() noexcept { return reinterpret_cast<char*>(this + 1); }
   [[nodiscard]] const char* text() const noexcept {
     return reinterpret_cast<const char*>(this + 1);
   }
   [[nodiscard]] bool empty() const noexcept { return text()[0] == '\0'; }
+
+  /// The text as a view, measured only if it is too long for `length`.
+  [[nodiscard]] std::string_view view() const noexcept {
+    return length != kUnmeasured ? std::string_view(text(), length) : std::string_view(text());
+  }
+
+  static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
 };
 
 /// Memory for word nodes that is used again: a block given back is kept for
@@ -45,12 +55,25 @@ class WordPool {
 
   /// A block of `size` bytes, at most kLargestBlock, rounded up to the pool's
   /// granule (given in `size`). Throws std::bad_alloc when memory runs out.
-  [[nodiscard]] void* take(std::size_t& size);
+  [[nodiscard]] void* take(std::size_t& size) {
+    const std::size_t granules = (size + kGranule - 1) / kGranule;
+    size = granules * kGranule;
+    if (FreeBlock* block = free_[granules]; block != nullptr) {
+      free_[granules] = block->next;
+      return block;
+    }
+    return carve(size);
+  }
 
   /// Keeps a block that `take` handed out, with the size it gave.
-  void give(void* block, std::size_t size) noexcept;
+  void give(void* block, std::size_t size) noexcept {
+    free_[size / kGranule] = ::new (block) FreeBlock{free_[size / kGranule]};
+  }
 
  private:
+  // A new block of `size` bytes cut from the last chunk, or from a new one.
+  [[nodiscard]] void* carve(std::size_t size);
+
   struct FreeBlock {
     FreeBlock* next;
   };
@@ -63,14 +86,56 @@ class WordPool {
   std::size_t left_ = 0;
 };
 
+/// A node from the heap, for texts too long for a pool or lists without one.
+[[nodiscard]] Word* word_new_from_heap(std::string_view text);
+void word_free_to_heap(Word* word) noexcept;
+
+namespace detail {
+
+// Copies the n bytes at `from` to `to`; short texts, the most common ones,
+// without a call.
+inline void copy_text(char* to, const char* from, std::size_t n) noexcept {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {  // two copies of eight bytes that may overlap
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace detail
+
 /// Makes a single node holding a copy of `text`, with a null link, from
 /// `pool` (or from the heap when it is null). Throws std::bad_alloc when
 /// memory runs out. The node must be freed with `word_free` or by the list
 /// that it is linked into.
-[[nodiscard]] Word* word_new(std::string_view text, WordPool* pool = nullptr);
+[[nodiscard]] inline Word* word_new(std::string_view text, WordPool* pool = nullptr) {
+  std::size_t size = sizeof(Word) + text.size() + 1;
+  if (pool == nullptr || size > WordPool::kLargestBlock) return word_new_from_heap(text);
+  void* block = pool->take(size);
+  Word* word = ::new (block) Word{nullptr, pool, static_cast<std::uint32_t>(size),
+                                  static_cast<std::uint32_t>(text.size())};
+  detail::copy_text(word->text(), text.data(), text.size());
+  word->text()[text.size()] = '\0';
+  return word;
+}
 
 /// Releases one node made by `word_new`.
-void word_free(Word* word) noexcept;
+inline void word_free(Word* word) noexcept {
+  WordPool* pool = word->pool;
+  if (pool == nullptr) {
+    word_free_to_heap(word);
+    return;
+  }
+  const std::size_t size = word->block_size;
+  word->~Word();
+  pool->give(word, size);
+}
 
 /// Overwrites a node's text in place with a text that is not longer.
 void word_set_text(Word& word, std::string_view text) noexcept;

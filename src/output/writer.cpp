@@ -23,7 +23,7 @@ void print_line_comment(OutputSink& out, std::int64_t line) {
 // Each word as it is; a word that begins like a name is followed by a space.
 void print_words(OutputSink& out, const WordList& list) {
   for (const Word* node = list.first(); node != nullptr; node = node->next) {
-    const std::string_view text(node->text());
+    const std::string_view text = node->view();
     if (text.empty()) continue;
     out.write(text);
     if (is_identifier_char(static_cast<unsigned char>(text[0]))) out.put(' ');

@@ -2,6 +2,8 @@
 
 #include "reader/byte_scan.h"
 
+#include <bit>
+
 namespace dclsift {
 
 namespace {
@@ -215,6 +217,95 @@ int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, un
   return read_source_char_bulk(in, state);
 }
 
+enum class WindowKind { block_body, statement };
+enum class WalkEnd { no_window, window_used, rules, finished };
+
+// The window that a walk works on. After a stop for the rules, the walk
+// goes on in the same window if the bytes are still the ones it was made
+// from (the buffer has not been filled since) and the read went not past it.
+struct HeldWindow {
+  const unsigned char* base = nullptr;
+  ByteWindow masks;
+  std::uint64_t fills = 0;
+  bool valid = false;
+};
+
+// Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
+// in hand there.
+template <WindowKind kind>
+bool hold_window(InputStream& in, HeldWindow& held) noexcept {
+  const unsigned char* pos = in.pos();
+  if (held.valid && held.fills == in.fills() && pos >= held.base &&
+      pos < held.base + kWindowSize) {
+    return true;
+  }
+  if (in.end() - pos < kWindowSize) return false;
+  held.base = pos;
+  held.fills = in.fills();
+  held.valid = true;
+  if constexpr (kind == WindowKind::block_body) {
+    window_block_body(pos, held.masks);
+  } else {
+    window_statement(pos, held.masks);
+  }
+  return true;
+}
+
+// Walks the stops of the window from `pos()` on, in order, taking those that
+// need no rule of their own as they are: braces, a ";", a "#" that opens
+// nothing and a "/" that opens no comment. Newlines and `at_line_start` are
+// settled only where the walk leaves the window.
+//   block_body: `track` is the brace depth; the walk has finished when the
+//               block's closing brace has been taken.
+//   statement:  the walk has finished when a ";" or "{" has been taken, and
+//               `track` is that byte.
+// Otherwise the window is used up, or a stop for the rules (a quote, a
+// backslash, a comment, a directive) is at `pos()`, or there is no window.
+template <WindowKind kind>
+WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
+                    HeldWindow& held) noexcept {
+  if (!hold_window<kind>(in, held)) return WalkEnd::no_window;
+  const unsigned char* base = held.base;
+  const unsigned char* run_begin = in.pos();  // where the run before the next stop begins
+  const std::uint64_t unread = ~low_bits(static_cast<int>(run_begin - base));
+  const std::uint64_t newlines = held.masks.newlines & unread;
+  bool run_line_start = state.at_line_start;
+  for (std::uint64_t stops = held.masks.stops & unread; stops != 0; stops &= stops - 1) {
+    const int at = std::countr_zero(stops);
+    const unsigned char* stop = base + at;
+    const unsigned char c = *stop;
+    bool taken_as_is = c == '{' || c == '}' || c == ';';
+    if (c == '#') taken_as_is = !line_start_after(run_begin, stop, run_line_start);
+    if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
+    if (!taken_as_is) {
+      state.line_number += count_bits(newlines & low_bits(at));
+      state.at_line_start = line_start_after(run_begin, stop, run_line_start);
+      in.advance_to(stop);
+      return WalkEnd::rules;
+    }
+    run_begin = stop + 1;
+    run_line_start = false;
+    bool finished = false;
+    if constexpr (kind == WindowKind::block_body) {
+      if (c == '{') ++track;
+      finished = c == '}' && --track == 0;
+    } else {
+      finished = c == ';' || c == '{';
+      track = c;
+    }
+    if (finished) {
+      state.line_number += count_bits(newlines & low_bits(at));
+      state.at_line_start = false;
+      in.advance_to(stop + 1);
+      return WalkEnd::finished;
+    }
+  }
+  state.line_number += count_bits(newlines);
+  state.at_line_start = line_start_after(run_begin, base + kWindowSize, run_line_start);
+  in.advance_to(base + kWindowSize);
+  return WalkEnd::window_used;
+}
+
 }  // namespace
 
 int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept {
@@ -231,12 +322,21 @@ int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept {
 
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
   std::int64_t depth = 1;
+  HeldWindow held;
   for (;;) {
-    const unsigned char* stop = take_ordinary_run<scan_block_body>(in, state);
-    if (stop == in.end()) {
-      if (in.fill()) continue;
-      state.at_line_start = false;
-      return false;
+    const unsigned char* stop = nullptr;
+    const WalkEnd walk = walk_window<WindowKind::block_body>(in, state, depth, held);
+    if (walk == WalkEnd::finished) return true;
+    if (walk == WalkEnd::window_used) continue;
+    if (walk == WalkEnd::rules) {
+      stop = in.pos();
+    } else {
+      stop = take_ordinary_run<scan_block_body>(in, state);
+      if (stop == in.end()) {
+        if (in.fill()) continue;
+        state.at_line_start = false;
+        return false;
+      }
     }
     const int c = take_stop(in, state, stop, '{', '}');
     if (c == kNothing) continue;
@@ -247,12 +347,22 @@ bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
 }
 
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept {
+  std::int64_t last = 0;  // the byte that ended the statement, once found
+  HeldWindow held;
   for (;;) {
-    const unsigned char* stop = take_ordinary_run<scan_statement>(in, state);
-    if (stop == in.end()) {
-      if (in.fill()) continue;
-      state.at_line_start = false;
-      return -1;
+    const unsigned char* stop = nullptr;
+    const WalkEnd walk = walk_window<WindowKind::statement>(in, state, last, held);
+    if (walk == WalkEnd::finished) return static_cast<int>(last);
+    if (walk == WalkEnd::window_used) continue;
+    if (walk == WalkEnd::rules) {
+      stop = in.pos();
+    } else {
+      stop = take_ordinary_run<scan_statement>(in, state);
+      if (stop == in.end()) {
+        if (in.fill()) continue;
+        state.at_line_start = false;
+        return -1;
+      }
     }
     const int c = take_stop(in, state, stop, ';', '{');
     if (c == kNothing) continue;

@@ -1,10 +1,9 @@
 #include "reader/byte_scan.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
 #define DCLSIFT_VECTOR_SCAN 1
 #include <immintrin.h>
 #endif
@@ -27,7 +26,7 @@ using CharLiteral = AnyOf<'\'', '\\'>;
 using LineComment = AnyOf<'\n', '\\'>;
 using Directive = AnyOf<'\n', '\\', '/'>;
 
-// One byte at a time: the reference form, and the tail of the vector forms.
+// One byte at a time: the reference form, and the tail of the window forms.
 template <class Set>
 const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end,
                                 std::int64_t* newlines) noexcept {
@@ -37,9 +36,18 @@ const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end
   return p;
 }
 
+template <class Set>
+void window_plain(const unsigned char* p, ByteWindow& window) noexcept {
+  window = {};
+  for (int i = 0; i < kWindowSize; ++i) {
+    window.stops |= std::uint64_t{Set::test(p[i])} << i;
+    window.newlines |= std::uint64_t{p[i] == '\n'} << i;
+  }
+}
+
 #ifdef DCLSIFT_VECTOR_SCAN
 
-// A mask of the lanes of `v` that hold one of `Bytes`.
+// Sixteen lanes at a time (SSE2, which every x86-64 processor has).
 template <unsigned char... Bytes>
 __m128i match_lanes(AnyOf<Bytes...>, __m128i v) noexcept {
   __m128i hits = _mm_setzero_si128();
@@ -47,64 +55,102 @@ __m128i match_lanes(AnyOf<Bytes...>, __m128i v) noexcept {
   return hits;
 }
 
-// The sum of the sixteen byte counters in `counts`.
-std::int64_t sum_lanes(__m128i counts) noexcept {
-  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-}
-
-// Sixteen bytes at a time. Newlines are counted in byte lanes, which are
-// added up before they can overflow (every 255 blocks) and at the stop.
 template <class Set>
-const unsigned char* scan_sse2(const unsigned char* p, const unsigned char* end,
-                               std::int64_t* newlines) noexcept {
+void window_sse2(const unsigned char* p, ByteWindow& window) noexcept {
   const __m128i newline = _mm_set1_epi8('\n');
-  const __m128i lane_index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  std::int64_t lines = 0;
-  while (end - p >= 16) {
-    const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - p) / 16, 255);
-    const unsigned char* batch_end = p + blocks * 16;
-    __m128i counts = _mm_setzero_si128();
-    for (; p != batch_end; p += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const auto hits = static_cast<unsigned>(_mm_movemask_epi8(match_lanes(Set{}, v)));
-      if (newlines != nullptr && hits == 0) {
-        counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, newline));
-        continue;
-      }
-      if (hits == 0) continue;
-      const int stop = std::countr_zero(hits);
-      if (newlines != nullptr) {
-        // The newlines in the lanes before the stop.
-        const __m128i before = _mm_cmplt_epi8(lane_index, _mm_set1_epi8(static_cast<char>(stop)));
-        counts = _mm_sub_epi8(counts, _mm_and_si128(before, _mm_cmpeq_epi8(v, newline)));
-        *newlines += lines + sum_lanes(counts);
-      }
-      return p + stop;
-    }
-    lines += sum_lanes(counts);
+  std::uint64_t stops = 0;
+  std::uint64_t newlines = 0;
+  for (int i = 0; i < kWindowSize; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto hits = static_cast<unsigned>(_mm_movemask_epi8(match_lanes(Set{}, v)));
+    const auto lines = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)));
+    stops |= std::uint64_t{hits} << i;
+    newlines |= std::uint64_t{lines} << i;
   }
-  if (newlines != nullptr) *newlines += lines;
-  return scan_plain<Set>(p, end, newlines);
+  window = {stops, newlines};
+}
+
+// Thirty-two lanes at a time, where the processor has AVX2.
+template <unsigned char... Bytes>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i match_lanes_avx2(AnyOf<Bytes...>, __m256i v) noexcept {
+  __m256i hits = _mm256_setzero_si256();
+  ((hits = _mm256_or_si256(hits,
+                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(Bytes))))),
+   ...);
+  return hits;
 }
 
 template <class Set>
-const unsigned char* scan(const unsigned char* p, const unsigned char* end,
-                          std::int64_t* newlines) noexcept {
-  return scan_sse2<Set>(p, end, newlines);
+[[gnu::target("avx2")]] void window_avx2(const unsigned char* p, ByteWindow& window) noexcept {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  const auto stops_low = static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, low)));
+  const auto stops_high =
+      static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, high)));
+  const auto lines_low = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
+  const auto lines_high =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
+  window = {stops_low | std::uint64_t{stops_high} << 32,
+            lines_low | std::uint64_t{lines_high} << 32};
+}
+
+// Asked once, when the program starts; nothing scans before that.
+bool detect_avx2() noexcept {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}
+
+const bool kHasAvx2 = detect_avx2();
+
+bool has_avx2() noexcept {
+  return kHasAvx2;
+}
+
+template <class Set>
+void window(const unsigned char* p, ByteWindow& result) noexcept {
+  if (has_avx2()) {
+    window_avx2<Set>(p, result);
+  } else {
+    window_sse2<Set>(p, result);
+  }
 }
 
 #else
 
 template <class Set>
-const unsigned char* scan(const unsigned char* p, const unsigned char* end,
-                          std::int64_t* newlines) noexcept {
-  return scan_plain<Set>(p, end, newlines);
+void window(const unsigned char* p, ByteWindow& result) noexcept {
+  window_plain<Set>(p, result);
 }
 
 #endif
 
+// Window by window up to the first stop, then byte by byte in the tail.
+template <class Set>
+const unsigned char* scan(const unsigned char* p, const unsigned char* end,
+                          std::int64_t* newlines) noexcept {
+  for (; end - p >= kWindowSize; p += kWindowSize) {
+    ByteWindow found;
+    window<Set>(p, found);
+    if (found.stops != 0) {
+      const int stop = std::countr_zero(found.stops);
+      if (newlines != nullptr) *newlines += count_bits(found.newlines & low_bits(stop));
+      return p + stop;
+    }
+    if (newlines != nullptr) *newlines += count_bits(found.newlines);
+  }
+  return scan_plain<Set>(p, end, newlines);
+}
+
 }  // namespace
+
+void window_block_body(const unsigned char* p, ByteWindow& result) noexcept {
+  window<BlockBody>(p, result);
+}
+
+void window_statement(const unsigned char* p, ByteWindow& result) noexcept {
+  window<Statement>(p, result);
+}
 
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
                                      std::int64_t& newlines) noexcept {
@@ -137,13 +183,21 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
 
 const char* byte_scan_kind() noexcept {
 #ifdef DCLSIFT_VECTOR_SCAN
-  return "sse2";
+  return has_avx2() ? "avx2" : "sse2";
 #else
   return "scalar";
 #endif
 }
 
 namespace scalar {
+
+void window_block_body(const unsigned char* p, ByteWindow& result) noexcept {
+  window_plain<BlockBody>(p, result);
+}
+
+void window_statement(const unsigned char* p, ByteWindow& result) noexcept {
+  window_plain<Statement>(p, result);
+}
 
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
                                      std::int64_t& newlines) noexcept {

@@ -23,6 +23,7 @@ bool InputStream::refill() noexcept {
     source_ += size;
     pos_ = buffer_;
     end_ = buffer_ + size;
+    ++fills_;
     return true;
   }
   for (;;) {
@@ -30,6 +31,7 @@ bool InputStream::refill() noexcept {
     if (n > 0) {
       pos_ = buffer_;
       end_ = buffer_ + n;
+      ++fills_;
       return true;
     }
     if (n < 0 && errno == EINTR) continue;

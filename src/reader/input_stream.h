@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -61,6 +62,10 @@ class InputStream {
   /// afterwards.
   bool fill() noexcept { return pos_ != end_ || refill(); }
 
+  /// How many times the buffer has been filled: bytes seen in place stay
+  /// valid for as long as this stays the same.
+  [[nodiscard]] std::uint64_t fills() const noexcept { return fills_; }
+
   /// Whether this stream is read by the plain byte-at-a-time reader, the
   /// reference that the bulk reader must agree with.
   [[nodiscard]] bool reference_path() const noexcept { return reference_path_; }
@@ -82,6 +87,7 @@ class InputStream {
   bool ended_ = false;                         // end of input or an error has been met
   bool reference_path_ = false;
   int error_ = 0;
+  std::uint64_t fills_ = 0;
 };
 
 }  // namespace dclsift

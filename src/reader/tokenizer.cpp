@@ -43,6 +43,30 @@ int read_name_bulk(std::string& text, int c, InputStream& in, ReaderState& state
   return c;
 }
 
+// Skips the white space that begins at `c` (already taken): runs of white
+// space in hand are taken in one loop. Returns the character after it.
+int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) noexcept {
+  while (c > 0 && is_white_space(c)) {
+    const unsigned char* p = in.pos();
+    const unsigned char* end = in.end();
+    std::int64_t line = state.line_number;
+    bool line_start = state.at_line_start;
+    for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+      if (*p == '\n') {
+        ++line;
+        line_start = true;
+      } else {
+        line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
+      }
+    }
+    state.line_number = line;
+    state.at_line_start = line_start;
+    in.advance_to(p);
+    c = next_source_char(in, state);
+  }
+  return c;
+}
+
 }  // namespace
 
 int next_token(Token& token, InputStream& in, ReaderState& state) {
@@ -94,8 +118,7 @@ int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
 }
 
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
-  int c = state.lookahead;
-  while (c > 0 && is_white_space(c)) c = next_source_char(in, state);
+  const int c = skip_white_space_bulk(state.lookahead, in, state);
   if (c < 0) return -1;
 
   if (c == '{') {
