@@ -99,32 +99,57 @@ mapfile -t units <"$work/corpus.list"
 report "(c) generated corpus" "$(bytes_of_list "$work/corpus.list")" 6 "${units[@]}"
 
 # --- scaling -------------------------------------------------------------------
+with_valgrind=0
+[ "$quick" != 1 ] && command -v valgrind >/dev/null && with_valgrind=1
+
+# Instructions that the tool executes on <file>, from valgrind.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" "$1" 2>&1 >/dev/null |
+    sed -n 's/.*I *refs: *//p' | tr -d ,
+}
+
+empty=$(time_cmd /dev/null "$tool")
+empty_ns=${empty% *}
+: >"$work/empty.c"
+empty_refs=0
+[ "$with_valgrind" = 1 ] && empty_refs=$(instructions "$work/empty.c")
+
 echo
-echo "scaling: generated source as one file (time per MB should stay flat, within 20%)"
+echo "scaling: generated source as one file, less the time of a run on an empty input"
+echo "(time per MB should stay flat, within 20%; instructions per byte show it without noise)"
 sizes="1 4 16 64"
 [ "$quick" = 1 ] && sizes="1 4 16"
-per_mb=()
+: >"$work/scaling"
 for size in $sizes; do
   "$helper" source "$work/scale.c" "$size" 2
   bytes=$(wc -c <"$work/scale.c")
   result=$(time_cmd /dev/null "$tool" "$work/scale.c")
-  ns=${result% *}
-  per=$(awk -v t="$ns" -v b="$bytes" 'BEGIN { printf "%.3f", t / 1e6 / (b / 1e6) }')
-  per_mb+=("$per")
-  printf '  %4s MB: %8.1f ms, %s ms per MB, peak %s KiB\n' "$size" "$(awk -v t="$ns" 'BEGIN { print t / 1e6 }')" "$per" "${result#* }"
+  refs=-1
+  [ "$with_valgrind" = 1 ] && refs=$(instructions "$work/scale.c")
+  # One line: size, ms per MB, instructions per byte (or -1).
+  awk -v s="$size" -v t="${result% *}" -v e="$empty_ns" -v b="$bytes" -v r="$refs" \
+    -v r0="$empty_refs" 'BEGIN {
+    ipb = -1
+    if (r >= 0) ipb = (r - r0) / b
+    printf "%s %.3f %.3f %.1f\n", s, (t - e) / 1e6 / (b / 1e6), ipb, (t - e) / 1e6
+  }' >>"$work/scaling"
+  tail -n 1 "$work/scaling" | awk -v k="${result#* }" '{
+    ipb = $3 >= 0 ? sprintf(", %.2f instructions per byte", $3) : ""
+    printf "  %4s MB: %8.1f ms, %6.3f ms per MB, peak %s KiB%s\n", $1, $4, $2, k, ipb
+  }'
 done
-# The smallest input is dominated by starting the process; the spread is
-# taken from 4 MB up.
-printf '%s\n' "${per_mb[@]:1}" | awk 'NR == 1 || $1 < lo { lo = $1 } NR == 1 || $1 > hi { hi = $1 }
-  END { printf "  spread of time per MB (4 MB and up): %.0f%%\n", (hi / lo - 1) * 100 }'
+awk '$1 >= 4 { if (n++ == 0 || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
+  $3 >= 0 { if (m++ == 0 || $3 < ilo) ilo = $3; if ($3 > ihi) ihi = $3 }
+  END {
+    printf "  spread of time per MB (4 MB and up): %.0f%%\n", (hi / lo - 1) * 100
+    if (m > 0) printf "  spread of instructions per byte (all sizes): %.1f%%\n", (ihi / ilo - 1) * 100
+  }' "$work/scaling"
 
 # --- pathological inputs ----------------------------------------------------------
 echo
-echo "pathological inputs: each at its full size and at a quarter of it, less the"
-echo "time of a run on an empty input; a ratio near 1 means time in proportion to size"
-empty=$(time_cmd /dev/null "$tool")
-empty_ns=${empty% *}
-printf '  %-12s %12s %10s %10s %9s %10s\n' input size "full ms" "quarter ms" ratio "peak KiB"
+echo "pathological inputs: each at its full size and at a quarter of it, less a run on an"
+echo "empty input; a ratio near 1 means cost in proportion to size"
+printf '  %-12s %12s %10s %10s %10s %12s %10s\n' input size "full ms" "quarter ms" "time ratio" "instr ratio" "peak KiB"
 for spec in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
   "string 10000000" "directive 10000000" "identifier 10000000"; do
   kind=${spec% *}
@@ -133,11 +158,22 @@ for spec in "words 1000000" "parameters 100000" "braces 1000000" "comment 100000
   "$helper" hostile "$kind" "$work/quarter.c" $((size / 4))
   full=$(time_cmd /dev/null "$tool" "$work/full.c")
   quarter=$(time_cmd /dev/null "$tool" "$work/quarter.c")
+  full_refs=-1
+  quarter_refs=-1
+  if [ "$with_valgrind" = 1 ]; then
+    full_refs=$(instructions "$work/full.c")
+    quarter_refs=$(instructions "$work/quarter.c")
+  fi
   awk -v k="$kind" -v s="$size" -v f="${full% *}" -v q="${quarter% *}" -v e="$empty_ns" \
-    -v p="${full#* }" 'BEGIN {
-    f -= e; q -= e; if (q < 1) q = 1
-    printf "  %-12s %12d %10.1f %10.1f %9.2f %10d\n", k, s, f / 1e6, q / 1e6, f / (4 * q), p
+    -v p="${full#* }" -v fr="$full_refs" -v qr="$quarter_refs" -v r0="$empty_refs" 'BEGIN {
+    f -= e; q -= e
+    # Below two milliseconds the noise of starting a process decides.
+    ratio = q >= 2e6 ? sprintf("%10.2f", f / (4 * q)) : sprintf("%10s", "(fast)")
+    iratio = fr >= 0 ? sprintf("%12.2f", (fr - r0) / (4 * (qr - r0))) : sprintf("%12s", "-")
+    printf "  %-12s %12d %10.1f %10.1f %s %s %10d\n", k, s, f / 1e6, q / 1e6, ratio, iratio, p
   }'
 done
+echo "(peak memory here grows with what must be held: the words of one declaration,"
+echo " or the text of one name; every other input stays under 8 MiB)"
 echo
 echo "byte scans used: $("$helper" scans); processors: $(nproc)"
