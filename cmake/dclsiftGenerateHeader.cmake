@@ -2,70 +2,140 @@
 #                         [OPTIONS <dclsift options...>] [GUARD <name>] [EXTERN_C])
 #
 # Adds a custom command that writes the prototypes of SOURCES into OUTPUT
-# whenever one of them changes. List OUTPUT among a target's sources (or in a
-# custom target) so that the header is made before what includes it.
+# whenever one of them changes. List OUTPUT among the sources of the targets
+# (in the same directory) whose code includes it: the header is then made
+# before they compile.
 #
 # The header is replaced only after a successful run (the text goes to a
 # temporary file first), so a failed run never leaves a truncated header, and
 # only when its text changed, so nothing that includes it is rebuilt for
-# nothing. GUARD wraps the text in an include guard of that name; EXTERN_C
-# wraps it in extern "C" for C++ callers. A relative OUTPUT is taken in the
-# current binary directory, relative SOURCES in the current source directory;
-# the header comments name the sources as they are given here.
+# nothing. The rule itself hangs on a stamp file next to the header
+# (OUTPUT.stamp), touched by every successful run, so that an edit that
+# leaves the text alone runs the tool once and the build then settles, with
+# every generator. GUARD wraps the text in an include guard of that name;
+# EXTERN_C wraps it in extern "C" for C++ callers. A relative OUTPUT is taken
+# in the current binary directory, relative SOURCES in the current source
+# directory; the header comments name the sources as they are given here.
+#
+# dclsift_check_header(HEADER <committed file> SOURCES <files...>
+#                      [OPTIONS <dclsift options...>] [GUARD <name>] [EXTERN_C])
+#
+# Adds a test (CTest) that passes when HEADER, a header kept in version
+# control, is exactly what dclsift_generate_header() would write for the same
+# arguments now, and otherwise fails with a unified diff and the command that
+# brings it up to date. A relative HEADER is taken in the current source
+# directory. The test is named dclsift_check_<HEADER relative to the source
+# directory>.
 
 set(_dclsift_run_tool "${CMAKE_CURRENT_LIST_DIR}/dclsiftRunTool.cmake")
+set(_dclsift_header_text "${CMAKE_CURRENT_LIST_DIR}/dclsiftHeaderText.cmake")
 
-function(dclsift_generate_header)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "EXTERN_C" "OUTPUT;GUARD" "SOURCES;OPTIONS")
+# Checks the arguments that both functions take and sets, in the caller:
+#   _dclsift_command  the cmake -P command line up to its "-D" settings of
+#                     the mode, then "--", the options and the source names
+#   _dclsift_sources  the sources as absolute paths
+macro(_dclsift_prepare function)
   if(arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "dclsift_generate_header: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
-  endif()
-  if(NOT arg_OUTPUT)
-    message(FATAL_ERROR "dclsift_generate_header: OUTPUT is required")
+    message(FATAL_ERROR "${function}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT arg_SOURCES)
-    message(FATAL_ERROR "dclsift_generate_header: SOURCES is required")
+    message(FATAL_ERROR "${function}: SOURCES is required")
   endif()
   foreach(option IN LISTS arg_OPTIONS)
     if(NOT option MATCHES "^-[nsp]+$")
-      message(FATAL_ERROR "dclsift_generate_header: '${option}' is not an option of dclsift")
+      message(FATAL_ERROR "${function}: '${option}' is not an option of dclsift")
     endif()
   endforeach()
   if(arg_GUARD AND NOT arg_GUARD MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-    message(FATAL_ERROR "dclsift_generate_header: GUARD '${arg_GUARD}' is not a C identifier")
+    message(FATAL_ERROR "${function}: GUARD '${arg_GUARD}' is not a C identifier")
   endif()
-
-  cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-             OUTPUT_VARIABLE output)
   # The tool runs in the source directory and gets the names as they were
   # given, so the header comments name the files as the project does.
-  set(names "")
-  set(sources "")
+  set(_dclsift_names "")
+  set(_dclsift_sources "")
   foreach(source IN LISTS arg_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-               OUTPUT_VARIABLE absolute)
-    list(APPEND sources "${absolute}")
+               OUTPUT_VARIABLE _dclsift_absolute)
+    list(APPEND _dclsift_sources "${_dclsift_absolute}")
     if(source MATCHES "^-")
-      list(APPEND names "${absolute}")  # never taken for an option
+      list(APPEND _dclsift_names "${_dclsift_absolute}")  # never taken for an option
     else()
-      list(APPEND names "${source}")
+      list(APPEND _dclsift_names "${source}")
     endif()
   endforeach()
-  set(extern_c OFF)
+  set(_dclsift_extern_c OFF)
   if(arg_EXTERN_C)
-    set(extern_c ON)
+    set(_dclsift_extern_c ON)
   endif()
+  set(_dclsift_settings
+      "-DDCLSIFT=$<TARGET_FILE:dclsift::dclsift>"
+      "-DGUARD=${arg_GUARD}"
+      "-DEXTERN_C=${_dclsift_extern_c}")
+  set(_dclsift_arguments -P "${_dclsift_run_tool}" -- ${arg_OPTIONS} ${_dclsift_names})
+endmacro()
+
+function(dclsift_generate_header)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "EXTERN_C" "OUTPUT;GUARD" "SOURCES;OPTIONS")
+  if(NOT arg_OUTPUT)
+    message(FATAL_ERROR "dclsift_generate_header: OUTPUT is required")
+  endif()
+  _dclsift_prepare(dclsift_generate_header)
+  cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+             OUTPUT_VARIABLE output)
+  set(stamp "${output}.stamp")
 
   add_custom_command(
-    OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}"
-            "-DDCLSIFT=$<TARGET_FILE:dclsift::dclsift>"
-            "-DOUTPUT=${output}"
-            "-DGUARD=${arg_GUARD}"
-            "-DEXTERN_C=${extern_c}"
-            -P "${_dclsift_run_tool}" -- ${arg_OPTIONS} ${names}
+    OUTPUT "${stamp}"
+    BYPRODUCTS "${output}"
+    COMMAND "${CMAKE_COMMAND}" ${_dclsift_settings} -DMODE=generate "-DOUTPUT=${output}"
+            "-DSTAMP=${stamp}" ${_dclsift_arguments}
     WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
-    DEPENDS ${sources} dclsift::dclsift "${_dclsift_run_tool}"
+    DEPENDS ${_dclsift_sources} dclsift::dclsift "${_dclsift_run_tool}" "${_dclsift_header_text}"
     COMMENT "Generating prototypes in ${output}"
     VERBATIM)
+  # The stamp is what carries the rule: once the directory has been read, it
+  # joins the sources of every target there that lists the header.
+  cmake_language(EVAL CODE "
+    cmake_language(DEFER CALL _dclsift_attach_stamp [==[${output}]==] [==[${stamp}]==])")
+endfunction()
+
+# Adds `stamp` to the sources of the targets of the current directory that
+# list `header` among theirs.
+function(_dclsift_attach_stamp header stamp)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(sources ${target} SOURCES)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR NOT sources)
+      continue()
+    endif()
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+                 OUTPUT_VARIABLE in_binary)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+                 OUTPUT_VARIABLE in_source)
+      if(in_binary STREQUAL header OR in_source STREQUAL header)
+        target_sources(${target} PRIVATE "${stamp}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(dclsift_check_header)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "EXTERN_C" "HEADER;GUARD" "SOURCES;OPTIONS")
+  if(NOT arg_HEADER)
+    message(FATAL_ERROR "dclsift_check_header: HEADER is required")
+  endif()
+  _dclsift_prepare(dclsift_check_header)
+  cmake_path(ABSOLUTE_PATH arg_HEADER BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+             OUTPUT_VARIABLE header)
+  cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+  string(MAKE_C_IDENTIFIER "${relative}" name)
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/dclsift_check/${name}")
+
+  add_test(NAME "dclsift_check_${relative}"
+           COMMAND "${CMAKE_COMMAND}" ${_dclsift_settings} -DMODE=check "-DHEADER=${header}"
+                   "-DSCRATCH=${scratch}" ${_dclsift_arguments}
+           WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs a built dclsift into a fresh prefix and builds the example project
-# against it, with its Makefile and with its CMake project, compiling the
-# generated headers as C89 and C17 (and C++ for the extern "C" one). Then
-# checks that the header is replaced only by a successful run that changed
-# its text. Usage: examples.sh [build directory]
+# against it, with its Makefile and with its CMake project (Unix Makefiles and
+# Ninja), compiling the generated headers as C89 and C17 (and C++ for the
+# extern "C" one). Then checks, for the Makefile rule and for
+# dclsift_generate_header() under both generators, that:
+#   - an edit that leaves the header's text alone runs the tool once and
+#     compiles only the edited file, and the build after that does nothing;
+#   - an edit that changes the text rebuilds what includes the header;
+#   - a failed run leaves the header as it was;
+# and that `make check` and dclsift_check_header() tell a header that is up
+# to date from one that is not. Usage: examples.sh [build directory]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/default}" && pwd)
@@ -13,9 +19,13 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 tool=$prefix/bin/dclsift
 expected=$'distance2 25\neven values 3\ntriangle, scaled 15, clamped 9'
+generators=("Unix Makefiles")
+command -v ninja >/dev/null && generators+=(Ninja)
 
 fail() { echo "examples: $*" >&2; exit 1; }
-mtime() { stat -c %Y "$1"; }
+# Appends a line to a file; the file's time (to the nanosecond) is then later
+# than everything built before.
+edit() { printf '%s\n' "$2" >>"$1"; }
 
 for std in c89 c17; do
   flags="-std=$std -pedantic -Wall -Werror"
@@ -31,46 +41,93 @@ for std in c89 c17; do
 done
 echo "examples: built with make and cmake as C89 and C17"
 
-# The Makefile rule: an unchanged text keeps the header and what includes it.
+# --- the Makefile rule ---------------------------------------------------------
 dir=$work/make-c89
-touch -d '2000-01-01' "$dir/main.c" "$dir/point.h"
-touch -d '2001-01-01' "$dir/geometry.h"
-touch -d '2002-01-01' "$dir/main.o"
-touch "$dir/legacy.c"
-make -s -C "$dir" CFLAGS="-std=c89 -pedantic -Wall -Werror" DCLSIFT="$tool"
-[ "$(mtime "$dir/geometry.h")" = "$(date -d 2001-01-01 +%s)" ] || fail "make: unchanged header rewritten"
-[ "$(mtime "$dir/main.o")" = "$(date -d 2002-01-01 +%s)" ] || fail "make: main.o rebuilt for nothing"
+mk() { make -C "$dir" --no-print-directory CFLAGS="-std=c89 -pedantic -Wall -Werror" DCLSIFT="$tool" "$@"; }
+edit "$dir/shapes.c" "/* a comment leaves the prototypes alone */"
+out=$(mk)
+[ "$(grep -c "^$tool " <<<"$out")" = 1 ] || fail "make: the tool should run once after the edit: $out"
+grep -q -- '-c -o shapes.o shapes.c' <<<"$out" || fail "make: the edited file was not compiled: $out"
+if grep -q -- '-o main.o\|-o legacy.o' <<<"$out"; then fail "make: compiled more than the edited file: $out"; fi
+out=$(mk)
+grep -q "is up to date\|Nothing to be done" <<<"$out" || fail "make: the build did not settle: $out"
+[ "$(wc -l <<<"$out")" = 1 ] || fail "make: the settled build still ran something: $out"
+mk check >/dev/null || fail "make check: an up-to-date header was reported"
 # A failed run leaves the header as it was.
 cp "$dir/geometry.h" "$work/before.h"
-printf 'int added(void) { return 1; }\n' >> "$dir/legacy.c"
-if make -s -C "$dir" DCLSIFT="$tool -x" 2>/dev/null; then fail "make: failed run not reported"; fi
+edit "$dir/legacy.c" "int added(void) { return 1; }"
+if mk DCLSIFT="$tool -x" >/dev/null 2>&1; then fail "make: failed run not reported"; fi
 cmp -s "$dir/geometry.h" "$work/before.h" || fail "make: failed run changed the header"
 [ ! -e "$dir/geometry.h.tmp" ] || fail "make: temporary file left behind"
-# A changed text replaces it.
-make -s -C "$dir" CFLAGS="-std=c89 -pedantic -Wall -Werror" DCLSIFT="$tool"
+if out=$(mk check 2>&1); then fail "make check: an out-of-date header passed"; fi
+grep -q '^+int added P((void ));$' <<<"$out" || fail "make check: no diff shown: $out"
+# A changed text replaces the header and rebuilds what includes it.
+out=$(mk)
 grep -q '^int added P((void ));$' "$dir/geometry.h" || fail "make: header not updated"
-echo "examples: Makefile rule keeps, protects and updates the header"
+grep -q -- '-o main.o' <<<"$out" || fail "make: main.o not rebuilt for a changed header: $out"
+grep -q "is up to date" <<<"$(mk)" || fail "make: the build did not settle after a change"
+mk check >/dev/null || fail "make check: the updated header was reported"
+echo "examples: Makefile rule settles, protects and updates the header; make check works"
 
-# The same for dclsift_generate_header().
-cp -r "$root/examples/geometry" "$work/src"
-cmake -S "$work/src" -B "$work/cm" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/cm" >/dev/null
-header=$work/cm/geometry.h
-grep -q '^/\* legacy.c \*/$' "$header" || fail "cmake: header comments should name the sources as given"
-head -n 2 "$header" | grep -q '^#define GEOMETRY_H$' || fail "cmake: no include guard"
-touch -d '2001-01-01' "$header"
-touch "$work/src/legacy.c"
-cmake --build "$work/cm" >/dev/null
-[ "$(mtime "$header")" = "$(date -d 2001-01-01 +%s)" ] || fail "cmake: unchanged header rewritten"
-cp "$header" "$work/before.h"
-mv "$tool" "$tool.real"
-printf '#!/bin/sh\necho broken >&2\nexit 1\n' > "$tool"
-chmod +x "$tool"
-printf 'int added(void) { return 1; }\n' >> "$work/src/legacy.c"
-if cmake --build "$work/cm" >/dev/null 2>&1; then fail "cmake: failed run not reported"; fi
-cmp -s "$header" "$work/before.h" || fail "cmake: failed run changed the header"
-[ ! -e "$header.tmp" ] || fail "cmake: temporary file left behind"
-mv -f "$tool.real" "$tool"
-cmake --build "$work/cm" >/dev/null
-grep -q '^int added P((void ));$' "$header" || fail "cmake: header not updated"
-echo "examples: dclsift_generate_header keeps, protects and updates the header"
+# --- dclsift_generate_header() -------------------------------------------------------
+for generator in "${generators[@]}"; do
+  name=${generator// /-}
+  src=$work/src-$name
+  bin=$work/cm-$name
+  cp -r "$root/examples/geometry" "$src"
+  cmake -G "$generator" -S "$src" -B "$bin" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  cmake --build "$bin" >/dev/null
+  header=$bin/geometry.h
+  grep -q '^/\* legacy.c \*/$' "$header" || fail "$generator: header comments should name the sources as given"
+  head -n 2 "$header" | grep -q '^#define GEOMETRY_H$' || fail "$generator: no include guard"
+
+  edit "$src/shapes.c" "/* a comment leaves the prototypes alone */"
+  before=$(stat -c %Y "$header")
+  out=$(cmake --build "$bin")
+  [ "$(grep -c -x ".*Generating prototypes in $header" <<<"$out")" = 1 ] ||
+    fail "$generator: the tool should run once for the header: $out"
+  grep -q 'Building C object .*shapes.c.o' <<<"$out" || fail "$generator: the edited file was not compiled"
+  if grep -q 'Building C.* object .*\(main\|legacy\|callers\)\.c' <<<"$out"; then
+    fail "$generator: compiled more than the edited file: $out"
+  fi
+  [ "$(stat -c %Y "$header")" = "$before" ] || fail "$generator: unchanged header rewritten"
+  out=$(cmake --build "$bin")
+  if grep -q 'Generating\|Building' <<<"$out"; then fail "$generator: the build did not settle: $out"; fi
+  if [ "$generator" = Ninja ]; then
+    [ "$(cd "$bin" && ninja -n)" = "ninja: no work to do." ] || fail "Ninja: ninja -n lists steps"
+  fi
+
+  # A failed run leaves the header as it was; no temporary file stays.
+  cp "$header" "$work/before.h"
+  mv "$tool" "$tool.real"
+  printf '#!/bin/sh\necho broken >&2\nexit 1\n' >"$tool"
+  chmod +x "$tool"
+  edit "$src/legacy.c" "int added(void) { return 1; }"
+  if cmake --build "$bin" >/dev/null 2>&1; then fail "$generator: failed run not reported"; fi
+  cmp -s "$header" "$work/before.h" || fail "$generator: failed run changed the header"
+  if ls "$bin"/*.tmp >/dev/null 2>&1; then fail "$generator: temporary file left behind"; fi
+  mv -f "$tool.real" "$tool"
+  # A changed text replaces it and rebuilds what includes it.
+  out=$(cmake --build "$bin")
+  grep -q '^int added P((void ));$' "$header" || fail "$generator: header not updated"
+  grep -q 'Building C object .*main.c.o' <<<"$out" || fail "$generator: main.c not rebuilt: $out"
+  out=$(cmake --build "$bin")
+  if grep -q 'Generating\|Building' <<<"$out"; then fail "$generator: no settling after a change"; fi
+
+  # dclsift_check_header(): the committed header is up to date in the example,
+  # and stops being so once legacy.c has gained a function.
+  cmake --build "$bin" >/dev/null
+  rm -f "$src/legacy.c" && cp "$root/examples/geometry/legacy.c" "$src/legacy.c"
+  ctest --test-dir "$bin" --output-on-failure >/dev/null || fail "$generator: check of an up-to-date header failed"
+  edit "$src/legacy.c" "int added(void) { return 1; }"
+  if out=$(ctest --test-dir "$bin" --output-on-failure 2>&1); then
+    fail "$generator: check of an out-of-date header passed"
+  fi
+  grep -q '^+int added P((void ));$' <<<"$out" || fail "$generator: the check shows no diff: $out"
+  update=$(grep -A1 'To bring it up to date' <<<"$out" | tail -n 1)
+  [ -n "$update" ] || fail "$generator: the check gives no command: $out"
+  eval "$update"
+  ctest --test-dir "$bin" >/dev/null || fail "$generator: the given command did not bring the header up to date"
+  grep -q '^int added P((void ));$' "$src/legacy_prototypes.h" || fail "$generator: committed header not updated"
+  echo "examples: dclsift_generate_header ($generator) settles, protects and updates; dclsift_check_header works"
+done
