@@ -38,11 +38,14 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
-// The rest of a line comment: returns the newline that ends it, or -1. A
-// backslash takes the byte after it away, as everywhere in the reader.
-int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept {
+// The rest of a line, up to and including its newline, which is returned
+// (or -1 at end of input): the bytes in hand are scanned with `scan`, and
+// each byte other than a newline that it stops at is read by `take`, which
+// may read on past a newline (a backslash-newline continues the line).
+template <auto scan, auto take>
+int skip_rest_of_line(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
-    const unsigned char* stop = scan_line_comment(in.pos(), in.end());
+    const unsigned char* stop = scan(in.pos(), in.end());
     in.advance_to(stop);
     if (stop == in.end()) {
       if (!in.fill()) return -1;
@@ -53,9 +56,15 @@ int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept {
       ++state.line_number;
       return '\n';
     }
-    const int c = read_unescaped(in, state);
+    const int c = take(in, state);
     if (c == '\n' || c < 0) return c;
   }
+}
+
+// The rest of a line comment: a backslash takes the byte after it away, as
+// everywhere in the reader.
+int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept {
+  return skip_rest_of_line<scan_line_comment, read_unescaped>(in, state);
 }
 
 // `read_uncommented`, with comments skipped in bulk.
@@ -74,24 +83,10 @@ int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
-// The rest of a preprocessor line whose "#" has been read: returns the
-// newline that ends it, or -1.
+// The rest of a preprocessor line whose "#" has been read; backslashes and
+// comments on it are read by `read_uncommented_bulk`.
 int skip_directive_bulk(InputStream& in, ReaderState& state) noexcept {
-  for (;;) {
-    const unsigned char* stop = scan_directive(in.pos(), in.end());
-    in.advance_to(stop);
-    if (stop == in.end()) {
-      if (!in.fill()) return -1;
-      continue;
-    }
-    if (*stop == '\n') {
-      in.advance_to(stop + 1);
-      ++state.line_number;
-      return '\n';
-    }
-    const int c = read_uncommented_bulk(in, state);
-    if (c == '\n' || c < 0) return c;
-  }
+  return skip_rest_of_line<scan_directive, read_uncommented_bulk>(in, state);
 }
 
 // A backslash at `backslash` and the byte after it (both bytes of a CR-LF
