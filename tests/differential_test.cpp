@@ -135,10 +135,10 @@ const std::vector<std::string> kContexts = {
 
 // The pieces that matter to the reader, alone and split across a fill.
 const std::vector<std::string> kPieces = {
-    "*/",   "/*",   "//",     "*",      "/",      "\\",      "\\\n",   "\\\r\n", "\r\n",
-    "\n#",  "\n#x", "\n  #",  "\n\t#",  "\n/**/#", "'",      "\"",     "\\'",    "\\\\'",
-    "{",    "}",    ";",      "{}",     "(",      ")",       ",",      "\n",     "\0"s,
-    "a\nb", "\n\n", "/\n",    "//*",    "/**/",   "//'\n",   "// /*\n", "\\\\\n", "\r",
+    "*/",   "/*",   "//",    "*",     "/",       "\\",    "\\\n",    "\\\r\n", "\r\n",
+    "\n#",  "\n#x", "\n  #", "\n\t#", "\n/**/#", "'",     "\"",      "\\'",    "\\\\'",
+    "{",    "}",    ";",     "{}",    "(",       ")",     ",",       "\n",     "\0"s,
+    "a\nb", "\n\n", "/\n",   "//*",   "/**/",    "//'\n", "// /*\n", "\\\\\n", "\r",
 };
 
 // A filler of `length` bytes that is ordinary in every context.
@@ -158,10 +158,9 @@ TEST(Differential, PiecesAtFillEdges) {
           if (at < context.size()) continue;
           const std::string input = context + filler(at - context.size()) + piece +
                                     " tail */ \" ' }\n" + piece + "g(b) { }\n";
-          expect_same_reading(input,
-                              "context '" + context + "', piece '" + piece + "' at " +
-                                  std::to_string(at),
-                              {size});
+          expect_same_reading(
+              input, "context '" + context + "', piece '" + piece + "' at " + std::to_string(at),
+              {size});
         }
       }
     }
@@ -171,10 +170,10 @@ TEST(Differential, PiecesAtFillEdges) {
 TEST(Differential, RandomInputs) {
   std::mt19937 random(20261223);
   const std::vector<std::string> words = {
-      "int",  "char", "float", "register", "static", "f",    "a",  "b",  "(", ")",  ",", ";",
-      "{",    "}",    "*",     "[",        "]",      "/*",   "*/", "//", "/", "\\", "'", "\"",
-      "\n",   "\r\n", " ",     "\t",       "#",      "\n#x", "0",  "=",  "$", "\xc3\xa9", "\0"s,
-      "\\\n", "**/",  "/**",   "{{",       "}}",
+      "int", "char", "float", "register", "static", "f",    "a",   "b",   "(",  ")",
+      ",",   ";",    "{",     "}",        "*",      "[",    "]",   "/*",  "*/", "//",
+      "/",   "\\",   "'",     "\"",       "\n",     "\r\n", " ",   "\t",  "#",  "\n#x",
+      "0",   "=",    "$",     "\xc3\xa9", "\0"s,    "\\\n", "**/", "/**", "{{", "}}",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);
@@ -213,7 +212,8 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
   for (int round = 0; round < 200; ++round) {
     std::string text;
     const std::size_t gap = 1 + static_cast<std::size_t>(round) % 97;  // stops every `gap` bytes
-    for (std::size_t i = 0; i < 600; ++i) text.push_back(i % gap == 0 ? alphabet[pick(random)] : 'x');
+    for (std::size_t i = 0; i < 600; ++i)
+      text.push_back(i % gap == 0 ? alphabet[pick(random)] : 'x');
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = begin + text.size();
     for (const auto* p = begin; p <= end; ++p) {

@@ -21,9 +21,8 @@ void* WordPool::carve(std::size_t size) {
 Word* word_new_from_heap(std::string_view text) {
   const std::size_t size = sizeof(Word) + text.size() + 1;
   void* block = ::operator new(size);
-  const std::uint32_t length = text.size() < Word::kUnmeasured
-                                   ? static_cast<std::uint32_t>(text.size())
-                                   : Word::kUnmeasured;
+  const std::uint32_t length =
+      text.size() < Word::kUnmeasured ? static_cast<std::uint32_t>(text.size()) : Word::kUnmeasured;
   Word* word = ::new (block) Word{nullptr, nullptr, 0, length};
   char* inline_text = word->text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());

@@ -1,8 +1,8 @@
 #include "reader/bulk_reader.h"
 
-#include "reader/byte_scan.h"
-
 #include <bit>
+
+#include "reader/byte_scan.h"
 
 namespace dclsift {
 
@@ -230,8 +230,7 @@ struct HeldWindow {
 template <WindowKind kind>
 bool hold_window(InputStream& in, HeldWindow& held) noexcept {
   const unsigned char* pos = in.pos();
-  if (held.valid && held.fills == in.fills() && pos >= held.base &&
-      pos < held.base + kWindowSize) {
+  if (held.valid && held.fills == in.fills() && pos >= held.base && pos < held.base + kWindowSize) {
     return true;
   }
   if (in.end() - pos < kWindowSize) return false;

@@ -72,10 +72,10 @@ void window_sse2(const unsigned char* p, ByteWindow& window) noexcept {
 
 // Thirty-two lanes at a time, where the processor has AVX2.
 template <unsigned char... Bytes>
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i match_lanes_avx2(AnyOf<Bytes...>, __m256i v) noexcept {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i match_lanes_avx2(AnyOf<Bytes...>,
+                                                                            __m256i v) noexcept {
   __m256i hits = _mm256_setzero_si256();
-  ((hits = _mm256_or_si256(hits,
-                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(Bytes))))),
+  ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(Bytes))))),
    ...);
   return hits;
 }
@@ -88,7 +88,8 @@ template <class Set>
   const auto stops_low = static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, low)));
   const auto stops_high =
       static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, high)));
-  const auto lines_low = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
+  const auto lines_low =
+      static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
   const auto lines_high =
       static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
   window = {stops_low | std::uint64_t{stops_high} << 32,

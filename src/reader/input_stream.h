@@ -80,8 +80,8 @@ class InputStream {
   int fd_ = -1;                      // -1: memory, read in place or copied in fills
   unsigned char* buffer_ = nullptr;  // refill target
   std::size_t capacity_ = 0;
-  const unsigned char* pos_ = nullptr;  // next unread byte
-  const unsigned char* end_ = nullptr;  // end of the bytes in hand
+  const unsigned char* pos_ = nullptr;         // next unread byte
+  const unsigned char* end_ = nullptr;         // end of the bytes in hand
   const unsigned char* source_ = nullptr;      // memory not yet copied in
   const unsigned char* source_end_ = nullptr;  // end of that memory
   bool ended_ = false;                         // end of input or an error has been met
