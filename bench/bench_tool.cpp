@@ -46,14 +46,15 @@ struct Random {
   bool chance(std::size_t percent) { return below(100) < percent; }
 };
 
-const std::vector<std::string_view> kTypes = {"int",    "char *",       "const char *", "long",
-                                              "double", "struct node *", "unsigned",    "size_t",
+const std::vector<std::string_view> kTypes = {"int",    "char *",        "const char *", "long",
+                                              "double", "struct node *", "unsigned",     "size_t",
                                               "float",  "void *"};
-const std::vector<std::string_view> kNames = {"count", "buffer", "node",  "limit", "flags",
+const std::vector<std::string_view> kNames = {"count", "buffer", "node",  "limit",  "flags",
                                               "index", "value",  "table", "cursor", "depth"};
 
 std::string name(Random& random) {
-  return std::string(kNames[random.below(kNames.size())]) + "_" + std::to_string(random.below(1000));
+  return std::string(kNames[random.below(kNames.size())]) + "_" +
+         std::to_string(random.below(1000));
 }
 
 void comment_block(std::string& out, Random& random) {
@@ -111,8 +112,8 @@ void statement(std::string& out, Random& random, int depth) {
   } else if (kind < 9) {
     out += indent + name(random) + " += " + name(random) + ";  // not " + name(random) + "\n";
   } else if (kind < 16) {
-    out += indent + name(random) + "->" + name(random) + " = " + name(random) + "(" +
-           name(random) + ", " + name(random) + " + " + std::to_string(random.below(64)) + ");\n";
+    out += indent + name(random) + "->" + name(random) + " = " + name(random) + "(" + name(random) +
+           ", " + name(random) + " + " + std::to_string(random.below(64)) + ");\n";
   } else {
     out += indent + name(random) + " = " + name(random) + " * " + name(random) + " - " +
            name(random) + ";\n";
@@ -218,7 +219,8 @@ std::string hostile(std::string_view kind, std::size_t size) {
   if (kind == "braces") return "int f(void) " + repeat("{", size) + repeat("}", size) + "\n";
   if (kind == "comment") return "/*" + repeat("comment text\n", size / 13) + "*/ int f(void) { }\n";
   if (kind == "string") return "char *s = \"" + repeat("string text ", size / 12) + "\";\n";
-  if (kind == "directive") return "#define LONG " + repeat("x + ", size / 4) + "\nint f(void) { }\n";
+  if (kind == "directive")
+    return "#define LONG " + repeat("x + ", size / 4) + "\nint f(void) { }\n";
   if (kind == "identifier") return "int " + std::string(size, 'n') + "(void) { }\n";
   std::cerr << "bench_tool: unknown input kind " << kind << "\n";
   std::exit(2);
