@@ -223,7 +223,21 @@ struct HeldWindow {
   ByteWindow masks;
   std::uint64_t fills = 0;
   bool valid = false;
+  // The run of ordinary bytes that the walk is in, which may go on across
+  // windows (of the same fill): where it began, and `at_line_start` there.
+  // `at_line_start` itself is worked out from it only where it is needed.
+  const unsigned char* run_begin = nullptr;
+  bool run_line_start = false;
+  bool run_open = false;
 };
+
+// Leaves the open run at `pos()`: puts the `at_line_start` that its bytes
+// give into the state.
+void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noexcept {
+  if (!held.run_open) return;
+  state.at_line_start = line_start_after(held.run_begin, in.pos(), held.run_line_start);
+  held.run_open = false;
+}
 
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
@@ -247,8 +261,9 @@ bool hold_window(InputStream& in, HeldWindow& held) noexcept {
 
 // Walks the stops of the window from `pos()` on, in order, taking those that
 // need no rule of their own as they are: braces, a ";", a "#" that opens
-// nothing and a "/" that opens no comment. Newlines and `at_line_start` are
-// settled only where the walk leaves the window.
+// nothing and a "/" that opens no comment. Newlines are counted where the
+// walk leaves the window, and `at_line_start` is settled only where the walk
+// leaves the run of windows.
 //   block_body: `track` is the brace depth; the walk has finished when the
 //               block's closing brace has been taken.
 //   statement:  the walk has finished when a ";" or "{" has been taken, and
@@ -258,27 +273,33 @@ bool hold_window(InputStream& in, HeldWindow& held) noexcept {
 template <WindowKind kind>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
                     HeldWindow& held) noexcept {
-  if (!hold_window<kind>(in, held)) return WalkEnd::no_window;
+  if (!hold_window<kind>(in, held)) {
+    close_run(held, in, state);
+    return WalkEnd::no_window;
+  }
   const unsigned char* base = held.base;
-  const unsigned char* run_begin = in.pos();  // where the run before the next stop begins
-  const std::uint64_t unread = ~low_bits(static_cast<int>(run_begin - base));
+  if (!held.run_open) {
+    held.run_begin = in.pos();
+    held.run_line_start = state.at_line_start;
+    held.run_open = true;
+  }
+  const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
   const std::uint64_t newlines = held.masks.newlines & unread;
-  bool run_line_start = state.at_line_start;
   for (std::uint64_t stops = held.masks.stops & unread; stops != 0; stops &= stops - 1) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
     const unsigned char c = *stop;
     bool taken_as_is = c == '{' || c == '}' || c == ';';
-    if (c == '#') taken_as_is = !line_start_after(run_begin, stop, run_line_start);
+    if (c == '#') taken_as_is = !line_start_after(held.run_begin, stop, held.run_line_start);
     if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
     if (!taken_as_is) {
       state.line_number += count_bits(newlines & low_bits(at));
-      state.at_line_start = line_start_after(run_begin, stop, run_line_start);
       in.advance_to(stop);
+      close_run(held, in, state);
       return WalkEnd::rules;
     }
-    run_begin = stop + 1;
-    run_line_start = false;
+    held.run_begin = stop + 1;
+    held.run_line_start = false;
     bool finished = false;
     if constexpr (kind == WindowKind::block_body) {
       if (c == '{') ++track;
@@ -290,13 +311,13 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
     if (finished) {
       state.line_number += count_bits(newlines & low_bits(at));
       state.at_line_start = false;
+      held.run_open = false;
       in.advance_to(stop + 1);
       return WalkEnd::finished;
     }
   }
   state.line_number += count_bits(newlines);
-  state.at_line_start = line_start_after(run_begin, base + kWindowSize, run_line_start);
-  in.advance_to(base + kWindowSize);
+  in.advance_to(base + kWindowSize);  // the run goes on into the next window
   return WalkEnd::window_used;
 }
 
