@@ -184,6 +184,28 @@ TEST(Differential, RandomInputs) {
   }
 }
 
+// Brace blocks and skipped statements dense with literals, comments and
+// backslashes, long enough to be read window by window: literals and
+// comments that close inside a window, at its last byte, or beyond it.
+TEST(Differential, DenseBlocksReadByWindows) {
+  std::mt19937 random(64);
+  const std::vector<std::string> pieces = {
+      "'a'",    "\"s\"",    "'\\''",  "\"\\\"\"",  "\\",    "\\\r\n", "\\\n", "/* c */",
+      "/**/",   "/*/ */",   "// l\n", "//\\\nx\n", "{",     "}",      ";",    "#",
+      "\n#x\n", "\n  #y\n", "/",      "*",         "x",     "  ",     "\n",   "\r\n",
+      "abc",    "'{'",      "\"}\"",  "/*{*/",     "//}\n", "'",      "\"",
+  };
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(20, 400);
+  for (int round = 0; round < 400; ++round) {
+    std::string body;
+    for (std::size_t n = length(random); n > 0; --n) body += pieces[pick(random)];
+    const std::string input =
+        (round % 2 == 0 ? "int f(void) {" : "extern int x ") + body + "}\nint g(void) { }\n" + body;
+    expect_same_reading(input, "dense input " + std::to_string(round));
+  }
+}
+
 TEST(Differential, LongRunsCrossManyFills) {
   const std::string body(70000, 'x');
   const std::vector<std::string> inputs = {

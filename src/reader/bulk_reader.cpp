@@ -259,9 +259,72 @@ bool hold_window(InputStream& in, HeldWindow& held) noexcept {
   return true;
 }
 
+// Where a backslash pair that begins at `at` in the window ends, as
+// `read_unescaped` drops it (a backslash before CR-LF takes both): the
+// position after it, or -1 when that lies beyond the window.
+int after_escape_in_window(const unsigned char* base, int at) noexcept {
+  if (at + 1 >= kWindowSize) return -1;
+  if (base[at + 1] != '\r') return at + 2;
+  if (at + 2 >= kWindowSize) return -1;
+  return base[at + 2] == '\n' ? at + 3 : at + 2;
+}
+
+// The position of the quote that closes the literal opened at `at`, found
+// among the window's stops: the first like quote that no backslash takes
+// away. -1 when it is not within the window.
+int literal_end_in_window(const HeldWindow& held, int at) noexcept {
+  const unsigned char* base = held.base;
+  std::uint64_t rest = held.masks.stops & ~low_bits(at + 1);
+  while (rest != 0) {
+    const int next = std::countr_zero(rest);
+    if (base[next] == base[at]) return next;
+    if (base[next] == '\\') {
+      const int after = after_escape_in_window(base, next);
+      if (after < 0) return -1;
+      rest &= ~low_bits(after);
+      continue;
+    }
+    rest &= rest - 1;
+  }
+  return -1;
+}
+
+// The position of the "/" that closes the block comment opened at `at`: the
+// first "/" after a star that is not the opening one. -1 when it is not
+// within the window.
+int comment_end_in_window(const HeldWindow& held, int at) noexcept {
+  const unsigned char* base = held.base;
+  for (std::uint64_t rest = held.masks.stops & ~low_bits(at + 3); rest != 0; rest &= rest - 1) {
+    const int next = std::countr_zero(rest);
+    if (base[next] == '/' && base[next - 1] == '*') return next;
+  }
+  return -1;
+}
+
+// The position of the newline that ends the line comment opened at `at`; a
+// backslash takes the byte after it away. -1 when it is not within the
+// window.
+int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
+  const unsigned char* base = held.base;
+  std::uint64_t rest = (held.masks.stops | held.masks.newlines) & ~low_bits(at + 2);
+  while (rest != 0) {
+    const int next = std::countr_zero(rest);
+    if (base[next] == '\n') return next;
+    if (base[next] == '\\') {
+      const int after = after_escape_in_window(base, next);
+      if (after < 0) return -1;
+      rest &= ~low_bits(after);
+      continue;
+    }
+    rest &= rest - 1;
+  }
+  return -1;
+}
+
 // Walks the stops of the window from `pos()` on, in order, taking those that
 // need no rule of their own as they are: braces, a ";", a "#" that opens
-// nothing and a "/" that opens no comment. Newlines are counted where the
+// nothing and a "/" that opens no comment; literals and comments that end
+// within the window are passed over from the masks too. Newlines are counted where the
 // walk leaves the window, and `at_line_start` is settled only where the walk
 // leaves the run of windows.
 //   block_body: `track` is the brace depth; the walk has finished when the
@@ -285,10 +348,32 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
   }
   const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
   const std::uint64_t newlines = held.masks.newlines & unread;
-  for (std::uint64_t stops = held.masks.stops & unread; stops != 0; stops &= stops - 1) {
+  std::uint64_t stops = held.masks.stops & unread;
+  while (stops != 0) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
     const unsigned char c = *stop;
+    // A literal or comment that ends within the window is passed over here;
+    // its newlines are among the window's.
+    if (state.literal_quote == 0 && (c == '"' || c == '\'' || c == '/') && at + 1 < kWindowSize) {
+      int end = -1;
+      bool line_start = false;
+      if (c != '/') {
+        end = literal_end_in_window(held, at);
+      } else if (stop[1] == '*') {
+        end = comment_end_in_window(held, at);
+        line_start = line_start_after(held.run_begin, stop, held.run_line_start);
+      } else if (stop[1] == '/') {
+        end = line_comment_end_in_window(held, at);
+        line_start = true;  // the newline that ends it is delivered
+      }
+      if (end >= 0) {
+        held.run_begin = base + end + 1;
+        held.run_line_start = line_start;
+        stops &= ~low_bits(end + 1);
+        continue;
+      }
+    }
     bool taken_as_is = c == '{' || c == '}' || c == ';';
     if (c == '#') taken_as_is = !line_start_after(held.run_begin, stop, held.run_line_start);
     if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
@@ -315,6 +400,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
       in.advance_to(stop + 1);
       return WalkEnd::finished;
     }
+    stops &= stops - 1;
   }
   state.line_number += count_bits(newlines);
   in.advance_to(base + kWindowSize);  // the run goes on into the next window
