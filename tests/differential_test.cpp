@@ -225,6 +225,32 @@ TEST(Differential, LongRunsCrossManyFills) {
   }
 }
 
+// Every way of making windows that this build has (the plain one, SSE2, and
+// AVX2 where the processor has it) against the plain one, on random bytes
+// drawn mostly from the bytes that the scans stop at.
+TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
+  std::mt19937 random(11);
+  const std::string alphabet = "{}'\"/\\#;\n*xy \r\x80\xff";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  const std::vector<WindowForm> forms = window_forms();
+  ASSERT_STREQ(forms.front().name, "scalar");
+  for (int round = 0; round < 2000; ++round) {
+    std::string text(kWindowSize, 'x');
+    for (char& c : text) c = alphabet[pick(random)];
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t set = 0; set < forms.front().sets.size(); ++set) {
+      ByteWindow expected;
+      forms.front().sets[set](p, expected);
+      for (const WindowForm& form : forms) {
+        ByteWindow actual;
+        form.sets[set](p, actual);
+        ASSERT_EQ(actual.stops, expected.stops) << form.name << ", set " << set;
+        ASSERT_EQ(actual.newlines, expected.newlines) << form.name << ", set " << set;
+      }
+    }
+  }
+}
+
 // The vector scans against their plain forms, at every offset of random
 // bytes drawn mostly from the bytes that the scans stop at.
 TEST(Differential, VectorScansAgreeWithPlainScans) {

@@ -190,6 +190,50 @@ const char* byte_scan_kind() noexcept {
 #endif
 }
 
+namespace {
+
+template <template <class> class Form>
+WindowForm form_of(const char* name) {
+  return {
+      name,
+      {Form<BlockBody>::make, Form<Statement>::make, Form<Comment>::make, Form<StringLiteral>::make,
+       Form<CharLiteral>::make, Form<LineComment>::make, Form<Directive>::make}};
+}
+
+template <class Set>
+struct PlainForm {
+  static void make(const unsigned char* p, ByteWindow& result) noexcept {
+    window_plain<Set>(p, result);
+  }
+};
+
+#ifdef DCLSIFT_VECTOR_SCAN
+template <class Set>
+struct Sse2Form {
+  static void make(const unsigned char* p, ByteWindow& result) noexcept {
+    window_sse2<Set>(p, result);
+  }
+};
+
+template <class Set>
+struct Avx2Form {
+  static void make(const unsigned char* p, ByteWindow& result) noexcept {
+    window_avx2<Set>(p, result);
+  }
+};
+#endif
+
+}  // namespace
+
+std::vector<WindowForm> window_forms() {
+  std::vector<WindowForm> forms = {form_of<PlainForm>("scalar")};
+#ifdef DCLSIFT_VECTOR_SCAN
+  forms.push_back(form_of<Sse2Form>("sse2"));
+  if (has_avx2()) forms.push_back(form_of<Avx2Form>("avx2"));
+#endif
+  return forms;
+}
+
 namespace scalar {
 
 void window_block_body(const unsigned char* p, ByteWindow& result) noexcept {

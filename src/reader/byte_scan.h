@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace dclsift {
 
@@ -73,6 +75,19 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
 /// Which vector instructions the scans use in this process: "avx2", "sse2"
 /// or "scalar".
 const char* byte_scan_kind() noexcept;
+
+/// One way of making windows, with every set of stops that the scans use
+/// (block body, statement, comment, string, character literal, line
+/// comment, directive, in this order).
+struct WindowForm {
+  const char* name;
+  std::array<void (*)(const unsigned char*, ByteWindow&), 7> sets;
+};
+
+/// Every way of making windows that this build has and this processor can
+/// run, the plain one first: the tests hold each to the plain one, whichever
+/// the process would choose.
+std::vector<WindowForm> window_forms();
 
 namespace scalar {
 
