@@ -150,10 +150,10 @@ echo
 echo "pathological inputs: each at its full size and at a quarter of it, less a run on an"
 echo "empty input; a ratio near 1 means cost in proportion to size"
 printf '  %-12s %12s %10s %10s %10s %12s %10s\n' input size "full ms" "quarter ms" "time ratio" "instr ratio" "peak KiB"
-for spec in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
+for input in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
   "string 10000000" "directive 10000000" "identifier 10000000"; do
-  kind=${spec% *}
-  size=${spec#* }
+  kind=${input% *}
+  size=${input#* }
   "$helper" hostile "$kind" "$work/full.c" "$size"
   "$helper" hostile "$kind" "$work/quarter.c" $((size / 4))
   full=$(time_cmd /dev/null "$tool" "$work/full.c")
