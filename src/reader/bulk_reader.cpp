@@ -158,11 +158,12 @@ constexpr int kNothing = -2;
 
 // The character that begins at `stop`, where a run ended, as
 // `read_source_char` would deliver it: `first`, `second` and a "#" that opens
-// nothing are taken as they are; a quote, a slash that opens a comment or
-// stands alone, and a "#" that opens a preprocessor line are read by their
-// rules here; anything else (a backslash, or a slash at the end of the bytes
-// in hand) goes to `read_source_char_bulk`. Returns the character, -1 at end
-// of input, or kNothing after a block comment or a backslash pair.
+// nothing are taken as they are; a backslash pair in hand, a quote, a slash
+// that opens a comment or stands alone, and a "#" that opens a preprocessor
+// line are read by their rules here; anything else (a backslash or a slash at
+// the end of the bytes in hand, or any stop while `literal_quote` is set)
+// goes to `read_source_char_bulk`. Returns the character, -1 at end of input,
+// or kNothing after a block comment or a backslash pair.
 int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, unsigned char first,
               unsigned char second) noexcept {
   const unsigned char c = *stop;
