@@ -30,11 +30,15 @@
 set(_dclsift_run_tool "${CMAKE_CURRENT_LIST_DIR}/dclsiftRunTool.cmake")
 set(_dclsift_header_text "${CMAKE_CURRENT_LIST_DIR}/dclsiftHeaderText.cmake")
 
-# Checks the arguments that both functions take and sets, in the caller:
-#   _dclsift_command  the cmake -P command line up to its "-D" settings of
-#                     the mode, then "--", the options and the source names
-#   _dclsift_sources  the sources as absolute paths
-macro(_dclsift_prepare function)
+# Checks the arguments that both functions take (`file` names the one that
+# holds the header: OUTPUT or HEADER) and sets, in the caller:
+#   _dclsift_settings   the "-D" settings of the run script but for its mode
+#   _dclsift_arguments  "-P", the script, "--", the options and the source names
+#   _dclsift_sources    the sources as absolute paths
+macro(_dclsift_prepare function file)
+  if(NOT arg_${file})
+    message(FATAL_ERROR "${function}: ${file} is required")
+  endif()
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${function}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -76,10 +80,7 @@ endmacro()
 
 function(dclsift_generate_header)
   cmake_parse_arguments(PARSE_ARGV 0 arg "EXTERN_C" "OUTPUT;GUARD" "SOURCES;OPTIONS")
-  if(NOT arg_OUTPUT)
-    message(FATAL_ERROR "dclsift_generate_header: OUTPUT is required")
-  endif()
-  _dclsift_prepare(dclsift_generate_header)
+  _dclsift_prepare(dclsift_generate_header OUTPUT)
   cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
              OUTPUT_VARIABLE output)
   set(stamp "${output}.stamp")
@@ -124,10 +125,7 @@ endfunction()
 
 function(dclsift_check_header)
   cmake_parse_arguments(PARSE_ARGV 0 arg "EXTERN_C" "HEADER;GUARD" "SOURCES;OPTIONS")
-  if(NOT arg_HEADER)
-    message(FATAL_ERROR "dclsift_check_header: HEADER is required")
-  endif()
-  _dclsift_prepare(dclsift_check_header)
+  _dclsift_prepare(dclsift_check_header HEADER)
   cmake_path(ABSOLUTE_PATH arg_HEADER BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE header)
   cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)

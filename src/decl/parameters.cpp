@@ -155,7 +155,7 @@ void build_name_index(ParameterParser& parser) {
   for (std::size_t i = 0; i < parser.param_table.size(); ++i) {
     if (parser.param_matched[i] != 0) continue;
     const std::string_view name = parser.param_table[i].last()->view();
-    auto found = parser.slots_by_name.find(std::string_view(name));
+    auto found = parser.slots_by_name.find(name);
     if (found == parser.slots_by_name.end()) {
       found = parser.slots_by_name.emplace(name, SlotQueue{}).first;
     }

@@ -89,19 +89,26 @@ int skip_directive_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_directive, read_uncommented_bulk>(in, state);
 }
 
-// A backslash at `backslash` and the byte after it (both bytes of a CR-LF
-// pair after it) vanish, as in `read_unescaped`. Returns the byte after
-// them, or null when the bytes in hand do not settle it.
-const unsigned char* skip_escape_in_hand(const unsigned char* backslash, const unsigned char* end,
-                                         std::int64_t& line_number) noexcept {
+// Where the backslash pair that begins at `backslash` ends, as
+// `read_unescaped` drops it: the backslash and the byte after it, or both
+// bytes of a CR-LF pair after it. Null when the bytes up to `end` do not
+// settle it. The last byte it drops is a newline exactly when the pair
+// holds one.
+const unsigned char* escape_end(const unsigned char* backslash, const unsigned char* end) noexcept {
   if (end - backslash < 2) return nullptr;
-  const unsigned char dropped = backslash[1];
-  if (dropped == '\n') ++line_number;
-  if (dropped != '\r') return backslash + 2;
+  if (backslash[1] != '\r') return backslash + 2;
   if (end - backslash < 3) return nullptr;
-  if (backslash[2] != '\n') return backslash + 2;
-  ++line_number;
-  return backslash + 3;
+  return backslash[2] == '\n' ? backslash + 3 : backslash + 2;
+}
+
+// Drops the backslash pair at `stop` if the bytes in hand hold all of it,
+// counting its newline. Returns false when they do not.
+bool drop_escape_in_hand(InputStream& in, ReaderState& state, const unsigned char* stop) noexcept {
+  const unsigned char* after = escape_end(stop, in.end());
+  if (after == nullptr) return false;
+  state.line_number += after[-1] == '\n';
+  in.advance_to(after);
+  return true;
 }
 
 // The rest of a literal whose opening quote is in `literal_quote`: returns
@@ -128,10 +135,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       state.literal_quote = 0;
       return '0';
     }
-    if (const unsigned char* after = skip_escape_in_hand(stop, end, state.line_number)) {
-      in.advance_to(after);
-      continue;
-    }
+    if (drop_escape_in_hand(in, state, stop)) continue;
     const int c = read_unescaped(in, state);
     if (c < 0) return -1;
     if (c == quote) {
@@ -174,11 +178,7 @@ int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, un
   }
   if (c == '\\') {
     // The pair vanishes and leaves the reading state as it was.
-    if (const unsigned char* after = skip_escape_in_hand(stop, in.end(), state.line_number)) {
-      in.advance_to(after);
-      return kNothing;
-    }
-    return read_source_char_bulk(in, state);
+    return drop_escape_in_hand(in, state, stop) ? kNothing : read_source_char_bulk(in, state);
   }
   if (state.literal_quote != 0) return read_source_char_bulk(in, state);
   if (c == '"' || c == '\'') {
@@ -189,8 +189,7 @@ int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, un
   }
   if (c == '#') {
     in.advance_to(stop + 1);
-    const int end = skip_directive_bulk(in, state);  // at_line_start stays true
-    return end;
+    return skip_directive_bulk(in, state);  // at_line_start stays true
   }
   if (c == '/' && stop + 1 != in.end()) {
     const unsigned char next = stop[1];
@@ -260,34 +259,29 @@ bool hold_window(InputStream& in, HeldWindow& held) noexcept {
   return true;
 }
 
-// Where a backslash pair that begins at `at` in the window ends, as
-// `read_unescaped` drops it (a backslash before CR-LF takes both): the
-// position after it, or -1 when that lies beyond the window.
-int after_escape_in_window(const unsigned char* base, int at) noexcept {
-  if (at + 1 >= kWindowSize) return -1;
-  if (base[at + 1] != '\r') return at + 2;
-  if (at + 2 >= kWindowSize) return -1;
-  return base[at + 2] == '\n' ? at + 3 : at + 2;
-}
-
-// The position of the quote that closes the literal opened at `at`, found
-// among the window's stops: the first like quote that no backslash takes
-// away. -1 when it is not within the window.
-int literal_end_in_window(const HeldWindow& held, int at) noexcept {
+// The first of `candidates` (bit positions in the window) that holds
+// `closing` and that no backslash pair takes away, or -1 when the window
+// does not settle it. The other candidates are passed over.
+int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
+                      unsigned char closing) noexcept {
   const unsigned char* base = held.base;
-  std::uint64_t rest = held.masks.stops & ~low_bits(at + 1);
-  while (rest != 0) {
-    const int next = std::countr_zero(rest);
-    if (base[next] == base[at]) return next;
+  while (candidates != 0) {
+    const int next = std::countr_zero(candidates);
+    if (base[next] == closing) return next;
     if (base[next] == '\\') {
-      const int after = after_escape_in_window(base, next);
-      if (after < 0) return -1;
-      rest &= ~low_bits(after);
+      const unsigned char* after = escape_end(base + next, base + kWindowSize);
+      if (after == nullptr) return -1;
+      candidates &= ~low_bits(static_cast<int>(after - base));
       continue;
     }
-    rest &= rest - 1;
+    candidates &= candidates - 1;
   }
   return -1;
+}
+
+// The position of the quote that closes the literal opened at `at`.
+int literal_end_in_window(const HeldWindow& held, int at) noexcept {
+  return closing_in_window(held, held.masks.stops & ~low_bits(at + 1), held.base[at]);
 }
 
 // The position of the "/" that closes the block comment opened at `at`: the
@@ -302,24 +296,25 @@ int comment_end_in_window(const HeldWindow& held, int at) noexcept {
   return -1;
 }
 
-// The position of the newline that ends the line comment opened at `at`; a
-// backslash takes the byte after it away. -1 when it is not within the
-// window.
+// The position of the newline that ends the line comment opened at `at`.
 int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
-  const unsigned char* base = held.base;
-  std::uint64_t rest = (held.masks.stops | held.masks.newlines) & ~low_bits(at + 2);
-  while (rest != 0) {
-    const int next = std::countr_zero(rest);
-    if (base[next] == '\n') return next;
-    if (base[next] == '\\') {
-      const int after = after_escape_in_window(base, next);
-      if (after < 0) return -1;
-      rest &= ~low_bits(after);
-      continue;
-    }
-    rest &= rest - 1;
+  return closing_in_window(held, (held.masks.stops | held.masks.newlines) & ~low_bits(at + 2),
+                           '\n');
+}
+
+// Whether the character `c`, taken inside a brace block or a statement being
+// skipped, ends it. `track` is the depth of braces in a block, and becomes
+// the ending byte of a statement.
+template <WindowKind kind>
+bool finishes(int c, std::int64_t& track) noexcept {
+  if constexpr (kind == WindowKind::block_body) {
+    if (c == '{') ++track;
+    return c == '}' && --track == 0;
+  } else {
+    if (c != ';' && c != '{') return false;
+    track = c;
+    return true;
   }
-  return -1;
 }
 
 // Walks the stops of the window from `pos()` on, in order, taking those that
@@ -328,11 +323,8 @@ int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
 // within the window are passed over from the masks too. Newlines are counted where the
 // walk leaves the window, and `at_line_start` is settled only where the walk
 // leaves the run of windows.
-//   block_body: `track` is the brace depth; the walk has finished when the
-//               block's closing brace has been taken.
-//   statement:  the walk has finished when a ";" or "{" has been taken, and
-//               `track` is that byte.
-// Otherwise the window is used up, or a stop for the rules (a quote, a
+// The walk has finished when a byte that `finishes` the block or statement
+// has been taken. Otherwise the window is used up, or a stop for the rules (a quote, a
 // backslash, a comment, a directive) is at `pos()`, or there is no window.
 template <WindowKind kind>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
@@ -386,15 +378,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
     }
     held.run_begin = stop + 1;
     held.run_line_start = false;
-    bool finished = false;
-    if constexpr (kind == WindowKind::block_body) {
-      if (c == '{') ++track;
-      finished = c == '}' && --track == 0;
-    } else {
-      finished = c == ';' || c == '{';
-      track = c;
-    }
-    if (finished) {
+    if (finishes<kind>(c, track)) {
       state.line_number += count_bits(newlines & low_bits(at));
       state.at_line_start = false;
       held.run_open = false;
@@ -422,54 +406,45 @@ int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_literal_bulk(in, state);
 }
 
-bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
-  std::int64_t depth = 1;
-  HeldWindow held;
-  for (;;) {
-    const unsigned char* stop = nullptr;
-    const WalkEnd walk = walk_window<WindowKind::block_body>(in, state, depth, held);
-    if (walk == WalkEnd::finished) return true;
-    if (walk == WalkEnd::window_used) continue;
-    if (walk == WalkEnd::rules) {
-      stop = in.pos();
-    } else {
-      stop = take_ordinary_run<scan_block_body>(in, state);
-      if (stop == in.end()) {
-        if (in.fill()) continue;
-        state.at_line_start = false;
-        return false;
-      }
-    }
-    const int c = take_stop(in, state, stop, '{', '}');
-    if (c == kNothing) continue;
-    if (c < 0) return false;
-    if (c == '{') ++depth;
-    if (c == '}' && --depth == 0) return true;
-  }
-}
+namespace {
 
-int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept {
-  std::int64_t last = 0;  // the byte that ended the statement, once found
+// Reads a brace block (whose opening brace has been read) or a statement up
+// to the byte that `finishes` it, window by window where 64 bytes are in hand
+// and run by run elsewhere. Returns `track` then, or -1 at end of input.
+template <WindowKind kind>
+std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) noexcept {
+  constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
+  constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
+  constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
   HeldWindow held;
   for (;;) {
-    const unsigned char* stop = nullptr;
-    const WalkEnd walk = walk_window<WindowKind::statement>(in, state, last, held);
-    if (walk == WalkEnd::finished) return static_cast<int>(last);
+    const WalkEnd walk = walk_window<kind>(in, state, track, held);
+    if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
-    if (walk == WalkEnd::rules) {
-      stop = in.pos();
-    } else {
-      stop = take_ordinary_run<scan_statement>(in, state);
+    const unsigned char* stop = in.pos();
+    if (walk == WalkEnd::no_window) {
+      stop = take_ordinary_run<scan>(in, state);
       if (stop == in.end()) {
         if (in.fill()) continue;
         state.at_line_start = false;
         return -1;
       }
     }
-    const int c = take_stop(in, state, stop, ';', '{');
+    const int c = take_stop(in, state, stop, first, second);
     if (c == kNothing) continue;
-    if (c < 0 || c == ';' || c == '{') return c;
+    if (c < 0) return -1;
+    if (finishes<kind>(c, track)) return track;
   }
+}
+
+}  // namespace
+
+bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
+  return read_until_finished<WindowKind::block_body>(in, state, 1) == 0;
+}
+
+int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept {
+  return static_cast<int>(read_until_finished<WindowKind::statement>(in, state, 0));
 }
 
 }  // namespace dclsift

@@ -236,14 +236,6 @@ std::vector<WindowForm> window_forms() {
 
 namespace scalar {
 
-void window_block_body(const unsigned char* p, ByteWindow& result) noexcept {
-  window_plain<BlockBody>(p, result);
-}
-
-void window_statement(const unsigned char* p, ByteWindow& result) noexcept {
-  window_plain<Statement>(p, result);
-}
-
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
                                      std::int64_t& newlines) noexcept {
   return scan_plain<BlockBody>(p, end, &newlines);

@@ -91,9 +91,6 @@ std::vector<WindowForm> window_forms();
 
 namespace scalar {
 
-void window_block_body(const unsigned char* p, ByteWindow& window) noexcept;
-void window_statement(const unsigned char* p, ByteWindow& window) noexcept;
-
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
                                      std::int64_t& newlines) noexcept;
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
