@@ -36,6 +36,7 @@ struct Trace {
   std::int64_t last_line = 0;       // once the input has ended
   bool at_line_start = false;
   int literal_quote = 0;
+  std::uint64_t literals = 0;
 
   bool operator==(const Trace&) const = default;
 };
@@ -58,6 +59,7 @@ Trace trace(std::string_view input, std::size_t size, bool reference) {
   result.last_line = state.line_number;
   result.at_line_start = state.at_line_start;
   result.literal_quote = state.literal_quote;
+  result.literals = state.literals;
   return result;
 }
 
@@ -130,15 +132,62 @@ TEST(Differential, FuzzCorpus) {
 
 // What stands before a piece: each of the reader's contexts.
 const std::vector<std::string> kContexts = {
-    "", "int f(", "f(a) int a; ", "{ ", "/* ", "// ", "\"", "'", "#define X ", "\n  #if ", "x = ",
+    "",
+    "int f(",
+    "f(a) int a; ",
+    "{ ",
+    "/* ",
+    "// ",
+    "\"",
+    "'",
+    "#define X ",
+    "\n  #if ",
+    "x = ",
+    "__attribute__((",
+    "typedef char ",
 };
 
 // The pieces that matter to the reader, alone and split across a fill.
 const std::vector<std::string> kPieces = {
-    "*/",   "/*",   "//",    "*",     "/",       "\\",    "\\\n",    "\\\r\n", "\r\n",
-    "\n#",  "\n#x", "\n  #", "\n\t#", "\n/**/#", "'",     "\"",      "\\'",    "\\\\'",
-    "{",    "}",    ";",     "{}",    "(",       ")",     ",",       "\n",     "\0"s,
-    "a\nb", "\n\n", "/\n",   "//*",   "/**/",    "//'\n", "// /*\n", "\\\\\n", "\r",
+    "*/",
+    "/*",
+    "//",
+    "*",
+    "/",
+    "\\",
+    "\\\n",
+    "\\\r\n",
+    "\r\n",
+    "\n#",
+    "\n#x",
+    "\n  #",
+    "\n\t#",
+    "\n/**/#",
+    "'",
+    "\"",
+    "\\'",
+    "\\\\'",
+    "{",
+    "}",
+    ";",
+    "{}",
+    "(",
+    ")",
+    ",",
+    "\n",
+    "\0"s,
+    "a\nb",
+    "\n\n",
+    "/\n",
+    "//*",
+    "/**/",
+    "//'\n",
+    "// /*\n",
+    "\\\\\n",
+    "\r",
+    "__attribute__((\"s\")) int",
+    "))",
+    "__declspec(x) f(void) { }",
 };
 
 // A filler of `length` bytes that is ordinary in every context.
@@ -170,10 +219,50 @@ TEST(Differential, PiecesAtFillEdges) {
 TEST(Differential, RandomInputs) {
   std::mt19937 random(20261223);
   const std::vector<std::string> words = {
-      "int", "char", "float", "register", "static", "f",    "a",   "b",   "(",  ")",
-      ",",   ";",    "{",     "}",        "*",      "[",    "]",   "/*",  "*/", "//",
-      "/",   "\\",   "'",     "\"",       "\n",     "\r\n", " ",   "\t",  "#",  "\n#x",
-      "0",   "=",    "$",     "\xc3\xa9", "\0"s,    "\\\n", "**/", "/**", "{{", "}}",
+      "int",
+      "char",
+      "float",
+      "register",
+      "static",
+      "f",
+      "a",
+      "b",
+      "(",
+      ")",
+      ",",
+      ";",
+      "{",
+      "}",
+      "*",
+      "[",
+      "]",
+      "/*",
+      "*/",
+      "//",
+      "/",
+      "\\",
+      "'",
+      "\"",
+      "\n",
+      "\r\n",
+      " ",
+      "\t",
+      "#",
+      "\n#x",
+      "0",
+      "=",
+      "$",
+      "\xc3\xa9",
+      "\0"s,
+      "\\\n",
+      "**/",
+      "/**",
+      "{{",
+      "}}",
+      "__attribute__",
+      "typedef",
+      "if",
+      "...",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);

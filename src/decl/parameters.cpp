@@ -12,6 +12,14 @@ bool text_is(const Word& word, std::string_view text) noexcept {
   return word.view() == text;
 }
 
+// The words that make a parameter list prototype-style even alone: "f(int)"
+// declares a parameter of type int, "f(a)" names one. "signed" is no such
+// word: code older than C89 uses it as a name.
+bool is_type_keyword(std::string_view word) noexcept {
+  return word == "void" || word == "char" || word == "short" || word == "int" || word == "long" ||
+         word == "float" || word == "double" || word == "unsigned" || word == "_Bool";
+}
+
 void copy_nodes(WordList& into, const WordList& from) {
   for (const Word* node = from.first(); node != nullptr; node = node->next)
     into.append(node->view());
@@ -86,7 +94,7 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
   WordList& replaced = parser.param_table[slot];
   const std::string name(replaced.last()->view());
   replaced = word_list_join(base_words, declarator);
-  promote_narrow_types(replaced);
+  promote_narrow_types(replaced, parser.typedefs);
   if (!name.empty() && !has_type_word_before(replaced, name)) give_implicit_int(replaced);
 }
 
@@ -151,6 +159,48 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
   }
 }
 
+// After a prototype-style list: the tokens up to the body are no parameter
+// declarations but trailing attributes or macros ("__attribute__((x))",
+// "__THROW"), so they are passed over up to the first ";" (a declaration)
+// or brace block (the body) outside parentheses. An "=" there means a
+// variable; a "}" the end of something that was no head. When the
+// function's name comes again with a "(" after it, a second head follows,
+// as an old-style head written next to a prototype-style one for compilers
+// of either kind: only the body ends that.
+ParseResult read_after_prototype_list(ParameterParser& parser, InputStream& in, ReaderState& state,
+                                      std::string_view name) {
+  std::int64_t paren_depth = 0;
+  bool token_seen = false;  // a token other than "," and "register" came
+  bool comma_seen = false;
+  bool after_name = false;  // the last token was the name, outside parentheses
+  bool second_head = false;
+  const std::string& text = parser.token.text;
+  for (;;) {
+    if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
+    const std::string_view token = text;
+    const bool outside = paren_depth == 0;
+    if (outside && token == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (token == "register" || (outside && token == ",")) {
+      comma_seen = comma_seen || token == ",";
+      after_name = false;
+      continue;
+    }
+    if (token == "(") {
+      // "int (*fp)(int);": the head was a parenthesised declarator.
+      if (!token_seen) return {ParseKind::NO_LIST, {}};
+      second_head = second_head || after_name;
+      ++paren_depth;
+    } else if (token == ")") {
+      if (paren_depth > 0) --paren_depth;
+    } else if (outside && !second_head) {
+      if (token == ";" || token == "}") return {ParseKind::DECLARATION_ONLY, {}};
+      if (token == "=") return {ParseKind::NO_LIST, {}};
+    }
+    token_seen = true;
+    after_name = outside && !comma_seen && !name.empty() && token == name;
+  }
+}
+
 void build_name_index(ParameterParser& parser) {
   for (std::size_t i = 0; i < parser.param_table.size(); ++i) {
     if (parser.param_matched[i] != 0) continue;
@@ -166,16 +216,36 @@ void build_name_index(ParameterParser& parser) {
 
 }  // namespace
 
-ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state) {
+ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state,
+                             std::string_view name) {
   start_call(parser);
   ParseResult result;
   if (const std::optional<ParseKind> ended = read_parameter_list(parser, in, state)) {
     result.kind = *ended;
-  } else {
+  } else if (is_old_style_list(parser)) {
     result = read_declarations(parser, in, state);
+  } else {
+    result = read_after_prototype_list(parser, in, state, name);
   }
   parser.param_table.clear();  // what did not move into the result goes now
   return result;
+}
+
+bool is_old_style_list(const ParameterParser& parser) noexcept {
+  if (parser.param_table.empty()) return false;
+  for (const WordList& slot : parser.param_table) {
+    const Word* word = nullptr;
+    for (const Word* node = slot.first(); node != nullptr; node = node->next) {
+      if (node->empty()) continue;  // the head, or the empty token of a NUL byte
+      if (word != nullptr) return false;
+      word = node;
+    }
+    if (word == nullptr || !is_identifier_char(static_cast<unsigned char>(word->text()[0])) ||
+        is_type_keyword(word->view())) {
+      return false;
+    }
+  }
+  return true;
 }
 
 WordList word_list_join(const WordList& first, const WordList& second) {
@@ -211,12 +281,21 @@ WordList word_list_base_type(const WordList& declarator) {
   return base;
 }
 
-void promote_narrow_types(WordList& list) {
+void promote_narrow_types(WordList& list, const TypedefNames* typedefs) {
   std::int64_t words_after = word_list_count(list.first());
   Word* before = nullptr;
   Word* node = list.first();
   while (node != nullptr) {
     if (!node->empty()) --words_after;
+    const Promotion learned = words_after == 1 && typedefs != nullptr && !node->empty()
+                                  ? typedefs->promotion(node->view())
+                                  : Promotion::none;
+    if (learned != Promotion::none) {
+      node = &list.replace_after(before, learned == Promotion::to_int ? "int" : "double");
+      before = node;
+      node = node->next;
+      continue;
+    }
     if (words_after < 2 && text_is(*node, "float") &&
         (before == nullptr || !text_is(*before, "long"))) {
       // "double" is longer than "float", so the node is replaced, not rewritten.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "decl/typedefs.h"
 #include "decl/word_list.h"
 #include "reader/tokenizer.h"
 
@@ -50,6 +51,8 @@ struct ParameterParser {
   // at the first old-style declaration of the call.
   std::unordered_map<std::string, SlotQueue, NameHash, std::equal_to<>> slots_by_name;
   bool index_built = false;
+  // Narrow typedef names that old-style declarations promote; none if null.
+  const TypedefNames* typedefs = nullptr;
 };
 
 /// Heads with up to this many parameters match declarations by a plain scan
@@ -59,7 +62,14 @@ inline constexpr std::size_t kLinearMatchLimit = 16;
 /// Reads a function head from the token after its opening parenthesis up to
 /// and including its body, and returns the parameter words in prototype form
 /// (old-style declarations merged in), or a marker saying why there is none.
-ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state);
+/// `name` is the last word before the parenthesis, the function's name.
+ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state,
+                             std::string_view name = {});
+
+/// Whether the parameters read into the table make an old-style list: at
+/// least one, each a single word that begins like a name and is no type
+/// keyword. Any other list, "()" included, is prototype-style.
+[[nodiscard]] bool is_old_style_list(const ParameterParser& parser) noexcept;
 
 /// A new list: a head, then copies of every node of `first`, then of `second`.
 [[nodiscard]] WordList word_list_join(const WordList& first, const WordList& second);
@@ -76,8 +86,9 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
 /// Applies the default argument promotions to a declarator: "char" and
 /// "short" followed by at most one word become "int" ("unsigned char c"
 /// becomes "int c"), and "float" so followed, unless after "long", becomes
-/// "double".
-void promote_narrow_types(WordList& list);
+/// "double". With `typedefs`, a narrow typedef name followed by exactly one
+/// word becomes what it promotes to.
+void promote_narrow_types(WordList& list, const TypedefNames* typedefs = nullptr);
 
 /// Finds the first unmatched slot whose parameter `declarator` names, marks
 /// it matched and returns it; returns `param_table.size()` when there is none.

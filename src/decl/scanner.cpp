@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decl/parameters.h"
 #include "decl/word_list.h"
@@ -17,20 +18,88 @@ struct Scan {
   ReaderState& state;
   const Options& options;
   OutputSink& out;
+  TypedefNames& typedefs;
   Token token;
   ParameterParser parser;
+  std::string held_word;                    // an attribute word whose next token is read
+  std::vector<std::string> typedef_tokens;  // the tokens of a typedef after its keyword
 };
 
 // Tokens after which the statement can never be a function definition.
 bool ends_candidate(std::string_view text) noexcept {
-  return text == "," || text == "{}" || text == "=" || text == "typedef" || text == "extern";
+  return text == "," || text == "{}" || text == "=" || text == "extern";
+}
+
+// Words that open an attribute group when a "(" follows them.
+bool is_attribute_word(std::string_view text) noexcept {
+  return text == "__attribute__" || text == "__attribute" || text == "__declspec";
+}
+
+// Words after which a "(" opens a statement, not a parameter list: what a
+// function body holds when its "{" was hidden in a macro.
+bool is_statement_word(std::string_view text) noexcept {
+  return text == "if" || text == "while" || text == "for" || text == "switch" || text == "return" ||
+         text == "sizeof";
+}
+
+// The rest of a statement that stood where a declaration should: up to its
+// first ";", brace block or "}". Returns false at the end of the input.
+bool skip_to_statement_end(Scan& scan) {
+  for (;;) {
+    if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    const std::string_view text = scan.token.text;
+    if (text == ";" || text == "{}" || text == "}") return true;
+  }
+}
+
+// The rest of an attribute group whose word is in `held_word` and whose "("
+// has just been read, up to the matching ")": its tokens go into the head as
+// they come. A group in which a literal stood is read but left out, as the
+// literal would be written as "0". `literals_before` is the reader's count
+// of literals before the "(". Returns false at the end of the input.
+bool take_attribute_group(Scan& scan, WordList& declaration, std::uint64_t literals_before) {
+  Word* const before = declaration.last();
+  declaration.append(scan.held_word);
+  declaration.append("(");
+  std::int64_t depth = 1;
+  for (;;) {
+    // Counted before the token is read: the reader has then delivered
+    // everything up to the token's first character, and nothing after it.
+    const std::uint64_t literals = scan.state.literals;
+    if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    const std::string_view text = scan.token.text;
+    declaration.append(text);
+    if (text == "(") ++depth;
+    if (text == ")" && --depth == 0) {
+      if (literals != literals_before) declaration.truncate_after(*before);
+      return true;
+    }
+  }
+}
+
+// The rest of a typedef statement, up to its ";" (from which the typedef
+// names are learned) or its first brace block (from which nothing is).
+// Returns false at the end of the input.
+bool read_typedef(Scan& scan, const WordList& declaration) {
+  scan.typedef_tokens.clear();
+  for (;;) {
+    if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    const std::string_view text = scan.token.text;
+    if (text == "{}") return true;
+    if (text == ";") {
+      scan.typedefs.learn(declaration, scan.typedef_tokens);
+      return true;
+    }
+    scan.typedef_tokens.emplace_back(text);
+  }
 }
 
 // The rest of a statement whose "(" has just been read after at least one
 // word: hands the head to the parameter parser and prints the prototype.
 void finish_function_head(Scan& scan, const WordList& declaration, bool to_print,
                           std::int64_t paren_line) {
-  ParseResult result = parse_parameters(scan.parser, scan.in, scan.state);
+  ParseResult result =
+      parse_parameters(scan.parser, scan.in, scan.state, declaration.last()->view());
   switch (result.kind) {
     case ParseKind::NO_LIST:
       skip_statement(scan.token, scan.in, scan.state);
@@ -43,29 +112,62 @@ void finish_function_head(Scan& scan, const WordList& declaration, bool to_print
   }
 }
 
+// Reads the token after an attribute word (kept in `held_word`). Returns 1
+// when it opened a group, which has been taken into the head; 0 when it is
+// some other token, now in `token`, before which the word was an ordinary
+// one; -1 at the end of the input.
+int read_after_attribute_word(Scan& scan, WordList& declaration) {
+  const std::uint64_t literals = scan.state.literals;
+  if (next_token(scan.token, scan.in, scan.state) < 0) return -1;
+  if (scan.token.text != "(") return 0;
+  return take_attribute_group(scan, declaration, literals) ? 1 : -1;
+}
+
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
   WordList declaration = WordList::with_head(&scan.parser.words);
   bool word_taken = false;
+  bool group_taken = false;
   bool to_print = true;
+  bool token_in_hand = false;  // the token after an attribute word, not yet looked at
   for (;;) {
-    if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
+    token_in_hand = false;
     // Compared as a view: a length that differs settles it at once.
     const std::string_view text = scan.token.text;
+    if (is_attribute_word(text)) {
+      scan.held_word.assign(text);
+      const int group = read_after_attribute_word(scan, declaration);
+      if (group < 0) return false;
+      if (group > 0) {
+        group_taken = true;
+        continue;
+      }
+      declaration.append(scan.held_word);
+      word_taken = true;
+      token_in_hand = true;
+      continue;
+    }
+    // A block where a declaration begins (the second body of an #if/#else
+    // pair, a body whose head was a macro) is passed over alone.
+    if (text == "{}" && !word_taken && !group_taken) return true;
     if (ends_candidate(text)) {
       skip_statement(scan.token, scan.in, scan.state);
       return true;
     }
+    if (text == "typedef") return read_typedef(scan, declaration);
     if (!scan.options.include_static && text == "static") to_print = false;
     if (!word_taken && text == "inline") continue;
-    if (text == ";") return true;
+    if (text == ";" || text == "}") return true;
     if (text == "(") {
       const std::int64_t paren_line = scan.state.line_number;
-      if (word_taken) {
-        finish_function_head(scan, declaration, to_print, paren_line);
-      } else {
+      if (!word_taken) {
         skip_statement(scan.token, scan.in, scan.state);
+      } else if (is_statement_word(declaration.last()->view())) {
+        return skip_to_statement_end(scan);
+      } else {
+        finish_function_head(scan, declaration, to_print, paren_line);
       }
       return true;
     }
@@ -76,9 +178,10 @@ bool scan_declaration(Scan& scan) {
 
 }  // namespace
 
-int scan_declarations(InputStream& in, ReaderState& state, const Options& options,
-                      OutputSink& out) {
-  Scan scan{in, state, options, out, {}, {}};
+int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
+                      TypedefNames& typedefs) {
+  Scan scan{in, state, options, out, typedefs, {}, {}, {}, {}};
+  scan.parser.typedefs = &typedefs;
   while (scan_declaration(scan)) {
   }
   return -1;

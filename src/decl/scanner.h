@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decl/typedefs.h"
 #include "output/sink.h"
 #include "output/writer.h"
 #include "reader/tokenizer.h"
@@ -8,8 +9,10 @@ namespace dclsift {
 
 /// Reads one input to its end, declaration by declaration, and writes a
 /// prototype to `out` for every function definition found at the top level
-/// (leaving out "static" ones unless `include_static`). Returns -1, the end
-/// of input. Throws std::bad_alloc when memory runs out.
-int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out);
+/// (leaving out "static" ones unless `include_static`). Learns the typedef
+/// names of the input into `typedefs`, which lasts for the run. Returns -1,
+/// the end of input. Throws std::bad_alloc when memory runs out.
+int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
+                      TypedefNames& typedefs);
 
 }  // namespace dclsift

@@ -92,6 +92,16 @@ void WordList::erase_after(Word& before) noexcept {
   word_free(gone);
 }
 
+void WordList::truncate_after(Word& last) noexcept {
+  Word* node = std::exchange(last.next, nullptr);
+  while (node != nullptr) {
+    Word* next = node->next;
+    word_free(node);
+    node = next;
+  }
+  last_ = &last;
+}
+
 Word& WordList::insert_after(Word& before, std::string_view text) {
   Word* node = word_new(text, pool_);
   node->next = before.next;

@@ -184,6 +184,9 @@ class WordList {
   /// Unlinks and frees the node after `before`, which must have one.
   void erase_after(Word& before) noexcept;
 
+  /// Unlinks and frees every node after `last`, which becomes the last one.
+  void truncate_after(Word& last) noexcept;
+
   /// Puts a new node holding `text` right after `before`; returns it.
   Word& insert_after(Word& before, std::string_view text);
 

@@ -38,6 +38,7 @@ struct Run {
   OutputSink& err;
   Options options;
   ReaderState state;
+  TypedefNames typedefs;  // learned from every input, in order
   ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
@@ -82,7 +83,7 @@ int open_input(const std::string& name, OpenFile& file) noexcept {
 // Reads one input to its end. Returns false, with the message written, when
 // its stream ended in a read error.
 bool read_input(Run& run, InputStream& in, std::string_view name) {
-  scan_declarations(in, run.state, run.options, run.out);
+  scan_declarations(in, run.state, run.options, run.out, run.typedefs);
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());
   return false;
@@ -169,7 +170,7 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
 
 int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
         OutputSink& err, ReadPath path) {
-  Run run{out, err, {}, {}, path, allocate_input_buffer(), {}};
+  Run run{out, err, {}, {}, {}, path, allocate_input_buffer(), {}};
   int status = 0;
   try {
     const CommandLine line = parse_command_line(args);

@@ -133,6 +133,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     if (*stop == quote) {
       in.advance_to(stop + 1);
       state.literal_quote = 0;
+      ++state.literals;
       return '0';
     }
     if (drop_escape_in_hand(in, state, stop)) continue;
@@ -140,6 +141,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     if (c < 0) return -1;
     if (c == quote) {
       state.literal_quote = 0;
+      ++state.literals;
       return '0';
     }
   }
@@ -353,6 +355,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
       bool line_start = false;
       if (c != '/') {
         end = literal_end_in_window(held, at);
+        state.literals += end >= 0;
       } else if (stop[1] == '*') {
         end = comment_end_in_window(held, at);
         line_start = line_start_after(held.run_begin, stop, held.run_line_start);

@@ -81,6 +81,7 @@ int read_source_char(InputStream& in, ReaderState& state) noexcept {
     if (c < 0) return -1;
   } while (c != state.literal_quote);
   state.literal_quote = 0;
+  ++state.literals;
   return '0';
 }
 

@@ -13,6 +13,7 @@ struct ReaderState {
   bool at_line_start = true;     // the last source character was a newline
   int literal_quote = 0;         // quote of the literal being read, or 0
   int lookahead = ' ';           // the character after the last token
+  std::uint64_t literals = 0;    // literals reduced to "0" so far in this input
 };
 
 /// Puts `state` back to its values at the start of an input.

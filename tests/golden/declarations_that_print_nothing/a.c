@@ -9,7 +9,7 @@ struct s { int x; } f(void) { return 0; }
 struct s { int x; } v;
 enum e { A, B };
 int shown1(void) { }
-{ } int hidden(void) { }
+{ } int after_block(void) { }
 int shown2(void) { }
 ;;
 int z(a) int a { }

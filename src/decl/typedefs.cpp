@@ -1,0 +1,116 @@
+#include "decl/typedefs.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "reader/char_class.h"
+
+namespace dclsift {
+
+namespace {
+
+bool is_word(std::string_view token) noexcept {
+  return !token.empty() && is_identifier_char(static_cast<unsigned char>(token[0]));
+}
+
+// Where the first declarator of a typedef begins among the tokens after
+// "typedef": at the first token that is not a word, or at the word before
+// it when that word is the declared name ("char b;", "char a, b;",
+// "char b[4];", "char fn(void);"), but not in "char (b)" or "char (*fp)".
+std::size_t first_declarator(std::span<const std::string> after) noexcept {
+  const auto non_word = std::find_if(after.begin(), after.end(),
+                                     [](const std::string& token) { return !is_word(token); });
+  const auto at = static_cast<std::size_t>(non_word - after.begin());
+  if (at == 0) return 0;
+  if (non_word == after.end() || *non_word == "," || *non_word == ";") return at - 1;
+  const bool name_before = at >= 2;
+  if (*non_word == "[" && name_before) return at - 1;
+  if (*non_word == "(" && name_before && (at + 1 == after.size() || after[at + 1] != "*")) {
+    return at - 1;
+  }
+  return at;
+}
+
+// What a type made of `words` promotes to: narrow when, without its
+// qualifiers and signedness, it is "char", "short", "short int", "_Bool",
+// "float" or a name already learned narrow.
+Promotion promotion_of(const std::vector<std::string_view>& words, const TypedefNames& names) {
+  std::vector<std::string_view> kept;
+  for (const std::string_view word : words) {
+    if (!is_width_neutral(word)) kept.push_back(word);
+  }
+  if (kept.size() == 2) {
+    const bool short_int =
+        (kept[0] == "short" && kept[1] == "int") || (kept[0] == "int" && kept[1] == "short");
+    return short_int ? Promotion::to_int : Promotion::none;
+  }
+  if (kept.size() != 1) return Promotion::none;
+  const std::string_view word = kept[0];
+  if (word == "char" || word == "short" || word == "_Bool") return Promotion::to_int;
+  if (word == "float") return Promotion::to_double;
+  return names.promotion(word);
+}
+
+}  // namespace
+
+void TypedefNames::learn(const WordList& before, std::span<const std::string> after) {
+  const std::size_t start = first_declarator(after);
+  std::vector<std::string_view> base;
+  for (const Word* node = before.first(); node != nullptr; node = node->next) {
+    if (!node->empty()) base.push_back(node->view());
+  }
+  for (std::size_t i = 0; i < start; ++i) base.push_back(after[i]);
+  const Promotion promotion = promotion_of(base, *this);
+
+  std::size_t begin = start;
+  std::int64_t depth = 0;
+  for (std::size_t i = start; i <= after.size(); ++i) {
+    if (i < after.size()) {
+      if (after[i] == "(") ++depth;
+      if (after[i] == ")") --depth;
+      if (after[i] != "," || depth != 0) continue;
+    }
+    const std::span<const std::string> declarator = after.subspan(begin, i - begin);
+    begin = i + 1;
+    if (declarator.size() == 1 && is_word(declarator[0])) {
+      names_.insert_or_assign(declarator[0], promotion);
+      continue;
+    }
+    // Not a plain name: the name it declares is not narrow, whatever it was.
+    for (const std::string& token : declarator) {
+      if (is_word(token) && !is_width_neutral(token) && !is_c_keyword(token)) {
+        names_.insert_or_assign(token, Promotion::none);
+        break;
+      }
+    }
+  }
+}
+
+bool is_c_keyword(std::string_view word) noexcept {
+  static constexpr std::array<std::string_view, 60> kKeywords = {
+      "_Alignas",      "_Alignof",     "_Atomic",    "_BitInt",       "_Bool",
+      "_Complex",      "_Generic",     "_Imaginary", "_Noreturn",     "_Static_assert",
+      "_Thread_local", "alignas",      "alignof",    "auto",          "bool",
+      "break",         "case",         "char",       "const",         "constexpr",
+      "continue",      "default",      "do",         "double",        "else",
+      "enum",          "extern",       "false",      "float",         "for",
+      "goto",          "if",           "inline",     "int",           "long",
+      "nullptr",       "register",     "restrict",   "return",        "short",
+      "signed",        "sizeof",       "static",     "static_assert", "struct",
+      "switch",        "thread_local", "true",       "typedef",       "typeof",
+      "typeof_unqual", "union",        "unsigned",   "void",          "volatile",
+      "while",         "_Decimal32",   "_Decimal64", "_Decimal128",   "asm",
+  };
+  return std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end();
+}
+
+bool is_width_neutral(std::string_view word) noexcept {
+  static constexpr std::array<std::string_view, 12> kNeutral = {
+      "const",   "volatile",  "restrict",   "_Atomic",      "signed",     "unsigned",
+      "__const", "__const__", "__volatile", "__volatile__", "__restrict", "__restrict__",
+  };
+  return std::find(kNeutral.begin(), kNeutral.end(), word) != kNeutral.end();
+}
+
+}  // namespace dclsift

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "decl/word_list.h"
+
+namespace dclsift {
+
+/// What a caller passes for an argument of a typedef'd type in an old-style
+/// definition: the type narrower than int promotes to "int" (or, from
+/// "float", to "double"); any other type is passed as it is.
+enum class Promotion { none, to_int, to_double };
+
+/// The typedef names seen in the run so far, with what each promotes to.
+/// They come from top-level typedef statements, read in input order, and
+/// last for the whole run: a header named before a source teaches the
+/// source's old-style definitions its narrow types.
+class TypedefNames {
+ public:
+  /// What `name` promotes to; `none` for a name that is not a narrow typedef.
+  [[nodiscard]] Promotion promotion(std::string_view name) const {
+    if (names_.empty()) return Promotion::none;
+    const auto found = names_.find(name);
+    return found == names_.end() ? Promotion::none : found->second;
+  }
+
+  /// Whether `name` was declared by a typedef earlier in the run.
+  [[nodiscard]] bool known(std::string_view name) const {
+    return names_.find(name) != names_.end();
+  }
+
+  /// Learns from one typedef statement: `before` holds the words of the
+  /// declaration that stood before "typedef", `after` the tokens between
+  /// "typedef" and the ";" that ends the statement.
+  void learn(const WordList& before, std::span<const std::string> after);
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  std::unordered_map<std::string, Promotion, NameHash, std::equal_to<>> names_;
+};
+
+/// Whether `word` is a C keyword ("int", "struct", "sizeof", ...).
+[[nodiscard]] bool is_c_keyword(std::string_view word) noexcept;
+
+/// Whether `word` is a type qualifier, or "signed" or "unsigned": the words
+/// that do not change how wide a type is ("const", "__restrict__", ...).
+[[nodiscard]] bool is_width_neutral(std::string_view word) noexcept;
+
+}  // namespace dclsift

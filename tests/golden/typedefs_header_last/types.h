@@ -1,0 +1,2 @@
+typedef char boolean;
+typedef unsigned short u_short;

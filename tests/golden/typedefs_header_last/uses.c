@@ -1,0 +1,1 @@
+boolean f(c, n) boolean c; u_short n; { }
