@@ -67,3 +67,11 @@ int main(argc, argv)
 {
     return argc > 1 && argv[1][0] == '-';
 }
+
+boolean is_set(flag, c, r)
+    boolean flag;
+    u_char c;
+    real r;
+{
+    return flag && c && r > 0;
+}

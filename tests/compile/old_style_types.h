@@ -5,3 +5,6 @@ struct xy {
 };
 struct node;
 typedef unsigned long size_type;
+typedef unsigned char u_char;
+typedef char boolean;
+typedef float real;

@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$here"
 for options in "" "-p"; do
   # shellcheck disable=SC2086 # the options are one word or none
-  { cat old_style_types.h; "$tool" $options old_style.c; cat old_style.c; } >"$work/unit.c"
+  { cat old_style_types.h; "$tool" $options old_style_types.h old_style.c; cat old_style.c; } >"$work/unit.c"
   # -Wno-implicit-int only because the definitions themselves rely on it.
   if ! "$cc" -std=gnu89 -fsyntax-only -Wall -Werror -Wno-implicit-int "$work/unit.c"; then
     echo "gcc rejects the prototypes written with options '$options':"
