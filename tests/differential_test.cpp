@@ -70,8 +70,9 @@ struct RunOutcome {
   bool operator==(const RunOutcome&) const = default;
 };
 
-// A whole run with -n and -s on `input` as standard input.
-RunOutcome run_on(std::string_view input, std::size_t size, bool reference) {
+// A whole run with `options` on `input` as standard input.
+RunOutcome run_on(std::string_view input, std::size_t size, bool reference,
+                  std::string_view options) {
   std::vector<unsigned char> buffer(size);
   InputStream in(input, buffer);
   in.use_reference_path(reference);
@@ -79,7 +80,7 @@ RunOutcome run_on(std::string_view input, std::size_t size, bool reference) {
   {
     OutputSink out(outcome.out);
     OutputSink err(outcome.err);
-    const std::vector<std::string_view> args = {"-ns"};
+    const std::vector<std::string_view> args = {options};
     outcome.status = run(args, in, out, err);
   }
   return outcome;
@@ -89,13 +90,17 @@ RunOutcome run_on(std::string_view input, std::size_t size, bool reference) {
 void expect_same_reading(std::string_view input, const std::string& what,
                          const std::vector<std::size_t>& sizes = kBufferSizes) {
   const Trace expected = trace(input, input.size() + 1, true);
-  const RunOutcome expected_run = run_on(input, input.size() + 1, true);
+  // With -c the directives are read as well, on both paths.
+  const RunOutcome expected_run = run_on(input, input.size() + 1, true, "-ns");
+  const RunOutcome expected_conditions = run_on(input, input.size() + 1, true, "-nsc");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
     ASSERT_EQ(actual.lines, expected.lines) << what << ", buffer of " << size;
     ASSERT_EQ(actual, expected) << what << ", buffer of " << size << ": state at the end";
-    ASSERT_EQ(run_on(input, size, false), expected_run) << what << ", buffer of " << size;
+    ASSERT_EQ(run_on(input, size, false, "-ns"), expected_run) << what << ", buffer of " << size;
+    ASSERT_EQ(run_on(input, size, false, "-nsc"), expected_conditions)
+        << what << ", buffer of " << size << ", with -c";
   }
 }
 
@@ -188,6 +193,8 @@ const std::vector<std::string> kPieces = {
     "__attribute__((\"s\")) int",
     "))",
     "__declspec(x) f(void) { }",
+    "\n#if A\n{\n#else\n{\n#endif\n",
+    "\n#ifdef B\nint g(int a)\n#else\nint g(a) int a;\n#endif\n",
 };
 
 // A filler of `length` bytes that is ordinary in every context.
@@ -263,6 +270,11 @@ TEST(Differential, RandomInputs) {
       "typedef",
       "if",
       "...",
+      "\n#if X\n",
+      "\n#else\n",
+      "\n#endif\n",
+      "\n#ifndef G\n#define G\n",
+      "\n  #  elif Y /* c */ \\\n Z\n",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);
@@ -279,10 +291,12 @@ TEST(Differential, RandomInputs) {
 TEST(Differential, DenseBlocksReadByWindows) {
   std::mt19937 random(64);
   const std::vector<std::string> pieces = {
-      "'a'",    "\"s\"",    "'\\''",  "\"\\\"\"",  "\\",    "\\\r\n", "\\\n", "/* c */",
-      "/**/",   "/*/ */",   "// l\n", "//\\\nx\n", "{",     "}",      ";",    "#",
-      "\n#x\n", "\n  #y\n", "/",      "*",         "x",     "  ",     "\n",   "\r\n",
-      "abc",    "'{'",      "\"}\"",  "/*{*/",     "//}\n", "'",      "\"",
+      "'a'",     "\"s\"", "'\\''",  "\"\\\"\"",  "\\",        "\\\r\n",     "\\\n",
+      "/* c */", "/**/",  "/*/ */", "// l\n",    "//\\\nx\n", "{",          "}",
+      ";",       "#",     "\n#x\n", "\n  #y\n",  "/",         "*",          "x",
+      "  ",      "\n",    "\r\n",   "abc",       "'{'",       "\"}\"",      "/*{*/",
+      "//}\n",   "'",     "\"",     "\n#if A\n", "\n#else\n", "\n#endif\n", "\n #elif B\n",
+      "int h(",  ")",
   };
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<std::size_t> length(20, 400);

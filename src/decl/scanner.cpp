@@ -23,7 +23,42 @@ struct Scan {
   ParameterParser parser;
   std::string held_word;                    // an attribute word whose next token is read
   std::vector<std::string> typedef_tokens;  // the tokens of a typedef after its keyword
+  // With -c: the #if groups written so far, and the branches that were open
+  // when the first word of the current declaration was taken.
+  ConditionWriter conditions_written;
+  std::vector<std::uint64_t> first_word_branches;
+  std::vector<const ConditionGroup*> enclosing;
 };
+
+// Takes `text` into the declaration. With -c, the first word taken notes the
+// #if branches that the definition begins in.
+void take_word(Scan& scan, WordList& declaration, std::string_view text) {
+  if (scan.options.keep_conditions && declaration.first() == declaration.last()) {
+    scan.state.conditions->branch_serials(scan.first_word_branches);
+  }
+  declaration.append(text);
+}
+
+// The groups that enclose the whole definition just read: open, in the same
+// branch, both when its first word was taken and now. Include guards are
+// left out.
+std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
+  scan.enclosing.clear();
+  const std::span<const ConditionGroup> open = scan.state.conditions->groups();
+  for (std::size_t i = 0; i < open.size() && i < scan.first_word_branches.size(); ++i) {
+    if (open[i].branch_serial != scan.first_word_branches[i]) break;
+    if (!open[i].guard) scan.enclosing.push_back(&open[i]);
+  }
+  return scan.enclosing;
+}
+
+void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
+                      std::int64_t paren_line) {
+  if (scan.options.keep_conditions) {
+    scan.conditions_written.enter(scan.out, enclosing_groups(scan));
+  }
+  print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
+}
 
 // Tokens after which the statement can never be a function definition.
 bool ends_candidate(std::string_view text) noexcept {
@@ -59,7 +94,7 @@ bool skip_to_statement_end(Scan& scan) {
 // of literals before the "(". Returns false at the end of the input.
 bool take_attribute_group(Scan& scan, WordList& declaration, std::uint64_t literals_before) {
   Word* const before = declaration.last();
-  declaration.append(scan.held_word);
+  take_word(scan, declaration, scan.held_word);
   declaration.append("(");
   std::int64_t depth = 1;
   for (;;) {
@@ -98,8 +133,11 @@ bool read_typedef(Scan& scan, const WordList& declaration) {
 // word: hands the head to the parameter parser and prints the prototype.
 void finish_function_head(Scan& scan, const WordList& declaration, bool to_print,
                           std::int64_t paren_line) {
+  // A directive inside the head, at the depth of its "(", splits the head.
+  scan.state.head_depth = brace_depth(scan.state);
   ParseResult result =
       parse_parameters(scan.parser, scan.in, scan.state, declaration.last()->view());
+  scan.state.head_depth = kNoHead;
   switch (result.kind) {
     case ParseKind::NO_LIST:
       skip_statement(scan.token, scan.in, scan.state);
@@ -107,7 +145,7 @@ void finish_function_head(Scan& scan, const WordList& declaration, bool to_print
     case ParseKind::DECLARATION_ONLY:
       break;
     case ParseKind::PARAMETER_LIST:
-      if (to_print) print_prototype(scan.out, scan.options, declaration, result.list, paren_line);
+      if (to_print) print_definition(scan, declaration, result.list, paren_line);
       break;
   }
 }
@@ -144,7 +182,7 @@ bool scan_declaration(Scan& scan) {
         group_taken = true;
         continue;
       }
-      declaration.append(scan.held_word);
+      take_word(scan, declaration, scan.held_word);
       word_taken = true;
       token_in_hand = true;
       continue;
@@ -171,7 +209,7 @@ bool scan_declaration(Scan& scan) {
       }
       return true;
     }
-    declaration.append(text);
+    take_word(scan, declaration, text);
     word_taken = true;
   }
 }
@@ -180,10 +218,11 @@ bool scan_declaration(Scan& scan) {
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
                       TypedefNames& typedefs) {
-  Scan scan{in, state, options, out, typedefs, {}, {}, {}, {}};
+  Scan scan{in, state, options, out, typedefs, {}, {}, {}, {}, {}, {}, {}};
   scan.parser.typedefs = &typedefs;
   while (scan_declaration(scan)) {
   }
+  if (options.keep_conditions) scan.conditions_written.close_all(out);
   return -1;
 }
 

@@ -8,20 +8,23 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "decl/scanner.h"
 #include "reader/char_reader.h"
+#include "reader/conditions.h"
 
 namespace dclsift {
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dclsift [-n][-s][-p][files ...]\n"
+    "Usage: dclsift [-n][-s][-p][-c][files ...]\n"
     "   -n: put line numbers of declarations as comments\n"
     "   -s: include declarations for static functions\n"
-    "   -p: don't make header files readable by non-ANSI compilers\n";
+    "   -p: don't make header files readable by non-ANSI compilers\n"
+    "   -c: keep the source's #if conditions around the prototypes\n";
 
 constexpr std::string_view kPreamble =
     "#ifdef __STDC__\n"
@@ -38,7 +41,8 @@ struct Run {
   OutputSink& err;
   Options options;
   ReaderState state;
-  TypedefNames typedefs;  // learned from every input, in order
+  TypedefNames typedefs;                 // learned from every input, in order
+  std::optional<Conditions> conditions;  // the #if groups, when they are read
   ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
@@ -83,6 +87,7 @@ int open_input(const std::string& name, OpenFile& file) noexcept {
 // Reads one input to its end. Returns false, with the message written, when
 // its stream ended in a read error.
 bool read_input(Run& run, InputStream& in, std::string_view name) {
+  if (run.conditions) run.conditions->start_input();
   scan_declarations(in, run.state, run.options, run.out, run.typedefs);
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());
@@ -153,6 +158,9 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         case 'p':
           line.options.ansi_wrapper = false;
           break;
+        case 'c':
+          line.options.keep_conditions = true;
+          break;
         default:
           line.valid = false;
           return line;
@@ -170,7 +178,7 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
 
 int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
         OutputSink& err, ReadPath path) {
-  Run run{out, err, {}, {}, {}, path, allocate_input_buffer(), {}};
+  Run run{out, err, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
   int status = 0;
   try {
     const CommandLine line = parse_command_line(args);
@@ -179,6 +187,10 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
       return finish(run, 1);
     }
     run.options = line.options;
+    if (run.options.keep_conditions) {
+      run.conditions.emplace(true, ConditionWarnings{});
+      run.state.conditions = &*run.conditions;
+    }
     status = process_inputs(run, args.subspan(line.first_file), standard_input);
   } catch (const std::bad_alloc&) {
     out.flush();

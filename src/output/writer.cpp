@@ -42,4 +42,56 @@ void print_prototype(OutputSink& out, const Options& options, const WordList& de
   out.write(options.ansi_wrapper ? "));\n" : ");\n");
 }
 
+namespace {
+
+void write_line(OutputSink& out, std::string_view text) {
+  out.write(text);
+  out.put('\n');
+}
+
+// The branch lines that lead from branch `from` of `group` to branch `to`.
+void write_branch_lines(OutputSink& out, const ConditionGroup& group, std::size_t from,
+                        std::size_t to) {
+  for (std::size_t branch = from + 1; branch <= to; ++branch) {
+    write_line(out, group.branch_lines[branch - 1]);
+  }
+}
+
+}  // namespace
+
+void ConditionWriter::close_to(OutputSink& out, std::size_t depth) {
+  while (written_.size() > depth) {
+    write_line(out, "#endif");
+    written_.pop_back();
+  }
+}
+
+void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup* const> groups) {
+  std::size_t same = 0;
+  while (same < written_.size() && same < groups.size() && written_[same].id == groups[same]->id &&
+         written_[same].branch == groups[same]->branch()) {
+    ++same;
+  }
+  if (same == written_.size() && same == groups.size()) return;
+  if (same < written_.size() && same < groups.size() && written_[same].id == groups[same]->id) {
+    // The same group, in a later branch.
+    close_to(out, same + 1);
+    write_branch_lines(out, *groups[same], written_[same].branch, groups[same]->branch());
+    written_[same].branch = groups[same]->branch();
+    ++same;
+  } else {
+    close_to(out, same);
+  }
+  for (; same < groups.size(); ++same) {
+    const ConditionGroup& group = *groups[same];
+    write_line(out, group.opening);
+    write_branch_lines(out, group, 0, group.branch());
+    written_.push_back({group.id, group.branch()});
+  }
+}
+
+void ConditionWriter::close_all(OutputSink& out) {
+  close_to(out, 0);
+}
+
 }  // namespace dclsift

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "decl/word_list.h"
 #include "output/sink.h"
+#include "reader/conditions.h"
 
 namespace dclsift {
 
 /// The command-line options; fixed once the command line has been read.
 struct Options {
-  bool include_static = false;  // -s: report "static" functions too
-  bool line_numbers = false;    // -n: a line-number comment before each prototype
-  bool ansi_wrapper = true;     // -p turns it off: plain parameter lists, no preamble
+  bool include_static = false;   // -s: report "static" functions too
+  bool line_numbers = false;     // -n: a line-number comment before each prototype
+  bool ansi_wrapper = true;      // -p turns it off: plain parameter lists, no preamble
+  bool keep_conditions = false;  // -c: the source's #if groups around the prototypes
 };
 
 /// Writes one prototype line for a definition: the declaration words, then
@@ -20,4 +24,24 @@ struct Options {
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line);
 
+/// The #if groups written around the prototypes of one input. Before each
+/// prototype, `enter` writes the lines that lead from the groups written so
+/// far to those that enclose it: the #endif of each written group that does
+/// not, the #elif and #else lines from the branch written to its branch,
+/// and the opening and branch lines of each group still to open. Groups are
+/// given outermost first, each in the branch that the prototype is in.
+class ConditionWriter {
+ public:
+  void enter(OutputSink& out, std::span<const ConditionGroup* const> groups);
+  /// Closes every group written; at the end of each input.
+  void close_all(OutputSink& out);
+
+ private:
+  struct Written {
+    std::uint64_t id;
+    std::size_t branch;
+  };
+  void close_to(OutputSink& out, std::size_t depth);
+  std::vector<Written> written_;
+};
 }  // namespace dclsift

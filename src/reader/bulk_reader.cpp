@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "reader/byte_scan.h"
+#include "reader/conditions.h"
 
 namespace dclsift {
 
@@ -85,8 +86,29 @@ int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
 
 // The rest of a preprocessor line whose "#" has been read; backslashes and
 // comments on it are read by `read_uncommented_bulk`.
-int skip_directive_bulk(InputStream& in, ReaderState& state) noexcept {
+int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_directive, read_uncommented_bulk>(in, state);
+}
+
+// A preprocessor line whose "#" has been read: dropped, or read by the
+// conditions when they are in use.
+int skip_directive_bulk(InputStream& in, ReaderState& state) {
+  return state.conditions != nullptr
+             ? state.conditions->read_directive(in, state, skip_directive_rest_bulk)
+             : skip_directive_rest_bulk(in, state);
+}
+
+// While the conditions are read, the last of the ordinary bytes [from, to)
+// that is not white space is the last character delivered, if there is one.
+void note_ordinary(const unsigned char* from, const unsigned char* to,
+                   ReaderState& state) noexcept {
+  while (to != from) {
+    --to;
+    if (!is_white_space(*to)) {
+      state.last_char = *to;
+      return;
+    }
+  }
 }
 
 // Where the backslash pair that begins at `backslash` ends, as
@@ -171,7 +193,7 @@ constexpr int kNothing = -2;
 // goes to `read_source_char_bulk`. Returns the character, -1 at end of input,
 // or kNothing after a block comment or a backslash pair.
 int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, unsigned char first,
-              unsigned char second) noexcept {
+              unsigned char second) {
   const unsigned char c = *stop;
   if (c == first || c == second || (c == '#' && !state.at_line_start)) {
     in.advance_to(stop + 1);
@@ -244,7 +266,7 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
 template <WindowKind kind>
-bool hold_window(InputStream& in, HeldWindow& held) noexcept {
+bool hold_window(InputStream& in, HeldWindow& held) {
   const unsigned char* pos = in.pos();
   if (held.valid && held.fills == in.fills() && pos >= held.base && pos < held.base + kWindowSize) {
     return true;
@@ -329,8 +351,7 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // has been taken. Otherwise the window is used up, or a stop for the rules (a quote, a
 // backslash, a comment, a directive) is at `pos()`, or there is no window.
 template <WindowKind kind>
-WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
-                    HeldWindow& held) noexcept {
+WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held) {
   if (!hold_window<kind>(in, held)) {
     close_run(held, in, state);
     return WalkEnd::no_window;
@@ -344,6 +365,8 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
   const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
   const std::uint64_t newlines = held.masks.newlines & unread;
   std::uint64_t stops = held.masks.stops & unread;
+  const bool noting = state.conditions != nullptr;  // the last character delivered matters
+  const unsigned char* note_from = in.pos();
   while (stops != 0) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
@@ -364,6 +387,11 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
         line_start = true;  // the newline that ends it is delivered
       }
       if (end >= 0) {
+        if (noting) {
+          note_ordinary(note_from, stop, state);
+          if (c != '/') state.last_char = '0';
+          note_from = base + end + 1;
+        }
         held.run_begin = base + end + 1;
         held.run_line_start = line_start;
         stops &= ~low_bits(end + 1);
@@ -373,11 +401,16 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
     bool taken_as_is = c == '{' || c == '}' || c == ';';
     if (c == '#') taken_as_is = !line_start_after(held.run_begin, stop, held.run_line_start);
     if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
+    if (noting) note_ordinary(note_from, stop, state);
     if (!taken_as_is) {
       state.line_number += count_bits(newlines & low_bits(at));
       in.advance_to(stop);
       close_run(held, in, state);
       return WalkEnd::rules;
+    }
+    if (noting) {
+      state.last_char = c;
+      note_from = stop + 1;
     }
     held.run_begin = stop + 1;
     held.run_line_start = false;
@@ -391,13 +424,14 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track,
     stops &= stops - 1;
   }
   state.line_number += count_bits(newlines);
+  if (noting) note_ordinary(note_from, base + kWindowSize, state);
   in.advance_to(base + kWindowSize);  // the run goes on into the next window
   return WalkEnd::window_used;
 }
 
 }  // namespace
 
-int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept {
+int read_source_char_bulk(InputStream& in, ReaderState& state) {
   int c = read_uncommented_bulk(in, state);
   if (state.at_line_start && c == '#') {
     c = skip_directive_bulk(in, state);
@@ -415,7 +449,7 @@ namespace {
 // to the byte that `finishes` it, window by window where 64 bytes are in hand
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
 template <WindowKind kind>
-std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) noexcept {
+std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
@@ -426,27 +460,34 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
     if (walk == WalkEnd::no_window) {
+      const unsigned char* run_from = in.pos();
       stop = take_ordinary_run<scan>(in, state);
+      if (state.conditions != nullptr) note_ordinary(run_from, stop, state);
       if (stop == in.end()) {
         if (in.fill()) continue;
         state.at_line_start = false;
         return -1;
       }
     }
+    // A directive read by the rules sees the depth of the block so far.
+    if constexpr (kind == WindowKind::block_body) state.block_depth = track;
     const int c = take_stop(in, state, stop, first, second);
     if (c == kNothing) continue;
     if (c < 0) return -1;
+    if (state.conditions != nullptr && !is_white_space(c)) state.last_char = c;
     if (finishes<kind>(c, track)) return track;
   }
 }
 
 }  // namespace
 
-bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept {
-  return read_until_finished<WindowKind::block_body>(in, state, 1) == 0;
+bool skip_brace_block_bulk(InputStream& in, ReaderState& state) {
+  const bool closed = read_until_finished<WindowKind::block_body>(in, state, 1) == 0;
+  state.block_depth = 0;
+  return closed;
 }
 
-int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept {
+int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) {
   return static_cast<int>(read_until_finished<WindowKind::statement>(in, state, 0));
 }
 

@@ -13,17 +13,17 @@ namespace dclsift {
 /// `at_line_start` and `literal_quote` alike after every character.
 
 /// The same as `read_source_char`.
-int read_source_char_bulk(InputStream& in, ReaderState& state) noexcept;
+int read_source_char_bulk(InputStream& in, ReaderState& state);
 
 /// Reads a brace block whose opening brace has been read, up to its matching
 /// closing brace, as the tokenizer counts braces over `read_source_char`.
 /// Returns false if the input ends first.
-bool skip_brace_block_bulk(InputStream& in, ReaderState& state) noexcept;
+bool skip_brace_block_bulk(InputStream& in, ReaderState& state);
 
 /// Reads source characters up to the first ";" or "{" that `read_source_char`
 /// would deliver, and returns it with everything before it consumed; a "{"
 /// is returned with its block not yet read. Returns -1 at end of input.
-int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) noexcept;
+int skip_to_statement_end_bulk(InputStream& in, ReaderState& state);
 
 /// Whether `byte`, next in the stream, is delivered by `read_source_char` as
 /// itself and alone: no backslash, slash or quote, and no "#" that would
@@ -46,7 +46,7 @@ inline void take_plain_byte(unsigned char byte, ReaderState& state) noexcept {
 
 /// The next source character, as `read_source_char` gives it: an ordinary
 /// byte in hand costs a table lookup, anything else goes to the rules.
-inline int next_source_char(InputStream& in, ReaderState& state) noexcept {
+inline int next_source_char(InputStream& in, ReaderState& state) {
   const unsigned char* p = in.pos();
   if (p != in.end() && passes_through(*p, state)) {
     in.advance_to(p + 1);

@@ -1,6 +1,7 @@
 #include "reader/char_reader.h"
 
 #include "reader/char_class.h"
+#include "reader/conditions.h"
 
 namespace dclsift {
 
@@ -14,11 +15,7 @@ int read_unescaped(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
-namespace {
-
-// Reads the rest of a comment whose opening slash and star have been read.
-// Returns false if the input ends first. The opening star cannot also be the
-// star of the closing pair.
+// The opening star cannot also be the star of the closing pair.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept {
   bool after_star = false;
   for (;;) {
@@ -29,9 +26,7 @@ bool skip_comment(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
-// Reads the rest of a line comment whose two slashes have been read, and
-// returns the newline that ends it, or -1 if the input ends first. A
-// backslash takes the byte after it away, so a backslash-newline continues
+// A backslash takes the byte after it away, so a backslash-newline continues
 // the comment onto the next line.
 int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
   int c = 0;
@@ -41,10 +36,18 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
-}  // namespace
-
 void reset_reader_state(ReaderState& state) noexcept {
+  Conditions* const conditions = state.conditions;
   state = ReaderState{};
+  state.conditions = conditions;
+}
+
+int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
+  int c = 0;
+  do {
+    c = read_uncommented(in, state);
+  } while (c != '\n' && c >= 0);
+  return c;
 }
 
 int read_uncommented(InputStream& in, ReaderState& state) noexcept {
@@ -63,12 +66,12 @@ int read_uncommented(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
-int read_source_char(InputStream& in, ReaderState& state) noexcept {
+int read_source_char(InputStream& in, ReaderState& state) {
   int c = read_uncommented(in, state);
   if (state.at_line_start && c == '#') {
-    do {
-      c = read_uncommented(in, state);
-    } while (c != '\n' && c >= 0);
+    c = state.conditions != nullptr
+            ? state.conditions->read_directive(in, state, skip_directive_rest)
+            : skip_directive_rest(in, state);
     if (c < 0) return -1;
   }
   // Indentation keeps the line open for a directive: "  #define X" is one.

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "reader/input_stream.h"
 
 namespace dclsift {
+
+class Conditions;
+
+/// `head_depth` when no function head is being read.
+inline constexpr std::int64_t kNoHead = INT64_MIN;
 
 /// The reading state of the input being read. The driver keeps one for the
 /// whole run and resets it before each named input.
@@ -14,9 +20,20 @@ struct ReaderState {
   int literal_quote = 0;         // quote of the literal being read, or 0
   int lookahead = ' ';           // the character after the last token
   std::uint64_t literals = 0;    // literals reduced to "0" so far in this input
+  // What the conditional directives are read against, kept by both reading
+  // paths: the braces delivered outside any block ("}" that closes nothing
+  // counts down), those of the block being read, the brace depth of the "("
+  // of the function head being read (kNoHead: none), and the last character
+  // other than white space delivered (-1: none since the branch began).
+  std::int64_t outer_depth = 0;
+  std::int64_t block_depth = 0;
+  std::int64_t head_depth = kNoHead;
+  int last_char = -1;
+  Conditions* conditions = nullptr;  // reads the directives; null: they are dropped
 };
 
-/// Puts `state` back to its values at the start of an input.
+/// Puts `state` back to its values at the start of an input; what reads its
+/// directives stays.
 void reset_reader_state(ReaderState& state) noexcept;
 
 /// The next byte of `in`, 0 to 255, or -1 at end of input. Counts newlines.
@@ -31,11 +48,22 @@ inline int read_byte(InputStream& in, ReaderState& state) noexcept {
 /// takes both, so that a line continuation in a CRLF file still works.
 int read_unescaped(InputStream& in, ReaderState& state) noexcept;
 
+/// The rest of a block comment whose "/*" has been read; false if the input
+/// ends first.
+bool skip_comment(InputStream& in, ReaderState& state) noexcept;
+
+/// The rest of a line comment whose "//" has been read: returns the newline
+/// that ends it, or -1.
+int skip_line_comment(InputStream& in, ReaderState& state) noexcept;
+
+/// The rest of a preprocessor line, through its newline (returned) or -1.
+int skip_directive_rest(InputStream& in, ReaderState& state) noexcept;
+
 /// The next byte after backslash pairs and comments have been removed, or -1.
 int read_uncommented(InputStream& in, ReaderState& state) noexcept;
 
 /// The next source character, with preprocessor lines skipped and every
 /// character or string literal reduced to the single character "0"; or -1.
-int read_source_char(InputStream& in, ReaderState& state) noexcept;
+int read_source_char(InputStream& in, ReaderState& state);
 
 }  // namespace dclsift

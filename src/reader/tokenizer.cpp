@@ -9,16 +9,31 @@ namespace dclsift {
 namespace {
 
 // Reads a brace block whose opening brace is in hand, up to its matching
-// closing brace. Returns false if the input ends first.
-bool skip_brace_block(InputStream& in, ReaderState& state) noexcept {
+// closing brace. Returns false if the input ends first. A directive met on
+// the way sees the depth so far and the last character delivered.
+bool skip_brace_block(InputStream& in, ReaderState& state) {
   std::int64_t depth = 1;
   do {
+    state.block_depth = depth;
     const int c = read_source_char(in, state);
-    if (c < 0) return false;
+    if (c < 0) {
+      state.block_depth = 0;
+      return false;
+    }
+    if (!is_white_space(c)) state.last_char = c;
     if (c == '{') ++depth;
     if (c == '}') --depth;
   } while (depth > 0);
+  state.block_depth = 0;
   return true;
+}
+
+// What a token delivered tells the directives read after it: its last
+// character, and a "}" that closes nothing counts the depth down.
+void note_token(const Token& token, ReaderState& state) noexcept {
+  const std::string& text = token.text;
+  state.last_char = text.empty() ? 0 : static_cast<unsigned char>(text.back());
+  if (text.size() == 1 && text[0] == '}') --state.outer_depth;
 }
 
 bool ends_statement(const Token& token) noexcept {
@@ -45,7 +60,7 @@ int read_name_bulk(std::string& text, int c, InputStream& in, ReaderState& state
 
 // Skips the white space that begins at `c` (already taken): runs of white
 // space in hand are taken in one loop. Returns the character after it.
-int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) noexcept {
+int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) {
   while (c > 0 && is_white_space(c)) {
     const unsigned char* p = in.pos();
     const unsigned char* end = in.end();
@@ -85,11 +100,13 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   if (c < 0) return -1;
 
   if (c == '{') {
+    state.last_char = '{';
     if (!skip_brace_block(in, state)) {
       state.lookahead = -1;
       return -1;
     }
     token.text.assign("{}");
+    note_token(token, state);
     state.lookahead = read_source_char(in, state);
     return 0;
   }
@@ -100,12 +117,14 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
       token.text.push_back(static_cast<char>(c));
       c = read_source_char(in, state);
     } while (c > 0 && is_identifier_char(c));
+    note_token(token, state);
     state.lookahead = c;
     return 0;
   }
 
   // Any other character is a token of its own; a NUL byte is the empty token.
   if (c != 0) token.text.push_back(static_cast<char>(c));
+  note_token(token, state);
   state.lookahead = read_source_char(in, state);
   return 0;
 }
@@ -122,11 +141,13 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   if (c < 0) return -1;
 
   if (c == '{') {
+    state.last_char = '{';
     if (!skip_brace_block_bulk(in, state)) {
       state.lookahead = -1;
       return -1;
     }
     token.text.assign("{}");
+    note_token(token, state);
     state.lookahead = next_source_char(in, state);
     return 0;
   }
@@ -134,10 +155,12 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   token.text.clear();
   if (c > 0 && is_identifier_char(c)) {
     state.lookahead = read_name_bulk(token.text, c, in, state);
+    note_token(token, state);
     return 0;
   }
 
   if (c != 0) token.text.push_back(static_cast<char>(c));
+  note_token(token, state);
   state.lookahead = next_source_char(in, state);
   return 0;
 }
@@ -149,6 +172,7 @@ int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
   int c = state.lookahead;
   if (c != ';' && c != '{') {
     if (c < 0) return -1;
+    if (!is_white_space(c)) state.last_char = c;  // delivered, though it makes no token
     c = skip_to_statement_end_bulk(in, state);
     if (c < 0) {
       state.lookahead = -1;

@@ -1,9 +1,10 @@
 // Runs the whole tool in process on arbitrary bytes. The first byte picks the
-// options (bit 0: -n, bit 1: -s, bit 2: -p) and, in its high bits, the size
-// of the buffer that the bulk reader reads through; the rest is standard
-// input. Whatever the bytes, the run must end with status 0, nothing on
-// standard error, and output made of the preamble, whole prototype lines and
-// the trailer; and the plain byte-at-a-time reader must give the same output.
+// options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c) and, in its high bits,
+// the size of the buffer that the bulk reader reads through; the rest is
+// standard input. Whatever the bytes, the run must end with status 0, nothing
+// on standard error, and output made of the preamble, whole prototype lines
+// (and, with -c, directive lines) and the trailer; and the plain
+// byte-at-a-time reader must give the same output.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,18 +38,19 @@ int run_once(const std::vector<std::string_view>& args, dclsift::InputStream& in
 
 // Every line of a run's prototypes: the optional line-number comment, then a
 // declaration ending in the parameter list's closing text.
-void check_prototype_lines(std::string_view body, bool line_numbers, bool plain) {
+void check_prototype_lines(std::string_view body, bool line_numbers, bool plain, bool conditions) {
   require(body.empty() || body.back() == '\n');
   const std::string_view closing = plain ? ");" : "));";
   const std::string_view opening = plain ? "( " : "P((";
   while (!body.empty()) {
     const std::size_t end = body.find('\n');
     const std::string_view line = body.substr(0, end);
+    body.remove_prefix(end + 1);
+    if (conditions && line.starts_with("#")) continue;
     require(line.ends_with(closing));
     require(line.find(opening) != std::string_view::npos);
     if (line_numbers)
       require(line.starts_with("/*") && line.find(" */ ") != std::string_view::npos);
-    body.remove_prefix(end + 1);
   }
 }
 
@@ -62,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 1u) letters += 'n';
   if (flags & 2u) letters += 's';
   if (flags & 4u) letters += 'p';
+  if (flags & 8u) letters += 'c';
   args.push_back(letters);
 
   const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -87,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(body.size() >= kPreamble.size() + kTrailer.size());
     body = body.substr(kPreamble.size(), body.size() - kPreamble.size() - kTrailer.size());
   }
-  check_prototype_lines(body, (flags & 1u) != 0, plain);
+  check_prototype_lines(body, (flags & 1u) != 0, plain, (flags & 8u) != 0);
   return 0;
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/char_reader.h"
+
+namespace dclsift {
+
+/// One open #if group of the input being read, in the branch it is in.
+struct ConditionGroup {
+  std::uint64_t id = 0;                   // unique within the run
+  std::uint64_t branch_serial = 0;        // unique for each branch of each group
+  std::string opening;                    // "#ifdef X", as it is written
+  std::vector<std::string> branch_lines;  // "#elif Y", "#else": the branches after the first
+  bool guard = false;                     // an include guard: never written
+  std::int64_t opening_line = 0;
+  std::int64_t opening_depth = 0;  // brace depth at the opening line
+  std::int64_t branch_depth = 0;   // brace depth where the branch began
+  int outer_last_char = -1;        // `last_char` before the group opened
+  int group_last_char = -1;        // last character that any branch delivered
+
+  /// Which branch the group is in: 0 for the first, then one per line in
+  /// `branch_lines`.
+  [[nodiscard]] std::size_t branch() const noexcept { return branch_lines.size(); }
+};
+
+/// Where a warning about the conditions goes: the line and the text.
+struct ConditionWarnings {
+  void (*warn)(void* context, std::int64_t line, std::string_view text) = nullptr;
+  void* context = nullptr;
+};
+
+/// The conditional directives of the input being read (#if, #ifdef,
+/// #ifndef, #elif, #elifdef, #elifndef, #else, #endif) and the stack of open
+/// groups. Both reading paths hand it every directive line when it is in use
+/// (`ReaderState::conditions`); without it, directive lines are only dropped.
+///
+/// With `skip_alternatives`, a branch that left a construct open (a brace
+/// not closed, a statement or a function head not ended) makes the rest of
+/// its group, up to its #endif, pass unread: the alternatives of one piece
+/// of code are not read as one.
+class Conditions {
+ public:
+  Conditions(bool skip_alternatives, ConditionWarnings warnings) noexcept
+      : skip_alternatives_(skip_alternatives), warnings_(warnings) {}
+
+  /// Forgets the groups of the previous input.
+  void start_input() noexcept;
+
+  /// The open groups, outermost first.
+  [[nodiscard]] std::span<const ConditionGroup> groups() const noexcept { return stack_; }
+
+  /// The branch serials of the open groups, outermost first, into `into`.
+  void branch_serials(std::vector<std::uint64_t>& into) const;
+
+  /// Reads a directive line whose "#" has been read at the start of a line,
+  /// through its newline, which is returned (or -1 at end of input), as the
+  /// plain reader drops such a line. `skip_rest` reads the rest of a line
+  /// that is no conditional as the calling path does it, and returns what
+  /// it ends with.
+  int read_directive(InputStream& in, ReaderState& state,
+                     int (*skip_rest)(InputStream&, ReaderState&));
+
+ private:
+  void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
+                  std::int64_t line);
+  int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
+                    std::int64_t line);
+  void close_group(ReaderState& state, std::int64_t line, bool check_balance);
+  int skip_rest_of_group(InputStream& in, ReaderState& state);
+  void check_guard_definition(std::string_view keyword, std::string_view rest);
+  void warn_unbalanced(const ConditionGroup& group, std::string_view keyword, std::int64_t line);
+
+  bool skip_alternatives_;
+  ConditionWarnings warnings_;
+  std::vector<ConditionGroup> stack_;
+  std::uint64_t next_serial_ = 1;
+  std::string pending_guard_;  // the name that the next line must define
+  bool guard_pending_ = false;
+  std::string raw_;  // the directive line being read
+};
+
+/// Brace depth of the characters delivered so far: the braces of the top
+/// level plus those of the block being read.
+[[nodiscard]] inline std::int64_t brace_depth(const ReaderState& state) noexcept {
+  return state.outer_depth + state.block_depth;
+}
+
+/// The written form of a directive's text after its "#": runs of white
+/// space turned into one space, none at either end.
+[[nodiscard]] std::string normalize_directive(std::string_view raw);
+
+/// The name that `#ifndef X`, `#if !defined(X)` or `#if !defined X` tests,
+/// given the keyword and the text after it; empty when it is none of these.
+[[nodiscard]] std::string_view guard_name(std::string_view keyword, std::string_view rest);
+
+}  // namespace dclsift

@@ -1,0 +1,7 @@
+#ifdef S
+static int hidden(void) { }
+#endif
+#if T
+static int shown(void) { }
+int f(void) { }
+#endif

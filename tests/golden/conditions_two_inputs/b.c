@@ -1,0 +1,4 @@
+int b(void) { }
+#ifdef B
+int b2(void) { }
+#endif
