@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
@@ -133,6 +134,29 @@ TEST(Differential, FuzzCorpus) {
     ++inputs;
   }
   EXPECT_GT(inputs, 0u) << "no corpus inputs found";
+}
+
+// -w and -W only add warnings: standard output and the status stay as they
+// are without them, with and without -c.
+TEST(Warnings, LeaveTheOutputAsItIs) {
+  std::size_t inputs = 0;
+  const auto compare = [&](const fs::path& path) {
+    const std::string input = read_file(path);
+    for (const auto& [plain, warned] : {std::pair{"-ns", "-nsw"}, std::pair{"-nsc", "-nscw"}}) {
+      const RunOutcome without = run_on(input, 20480, false, plain);
+      const RunOutcome with = run_on(input, 20480, false, warned);
+      ASSERT_EQ(with.out, without.out) << path << " " << warned;
+      ASSERT_EQ(with.status, without.status) << path << " " << warned;
+    }
+    ++inputs;
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
+    if (entry.is_regular_file() && is_golden_input(entry.path())) compare(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
+    if (entry.is_regular_file()) compare(entry.path());
+  }
+  EXPECT_GT(inputs, 0u);
 }
 
 // What stands before a piece: each of the reader's contexts.

@@ -46,8 +46,10 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   bool token_seen = false;
   WordList current = WordList::with_head(&parser.words);
   const std::string& text = parser.token.text;
+  parser.list_wrapped = false;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
+    if (!token_seen && text[0] == '(') parser.list_wrapped = true;
     if (text[0] == ')') {
       if (paren_depth == 0) {
         if (token_seen) store_parameter(parser, std::move(current));
@@ -83,10 +85,49 @@ void give_implicit_int(WordList& list) {
   list.insert_after(*list.first(), "int");
 }
 
+// Standard types that are at least as wide as int everywhere: an old-style
+// parameter of one of them needs no promotion.
+bool is_wide_standard_type(std::string_view word) noexcept {
+  static constexpr std::string_view kWide[] = {
+      "size_t",        "ssize_t",       "ptrdiff_t",     "intptr_t",       "uintptr_t",
+      "intmax_t",      "uintmax_t",     "off_t",         "time_t",         "int32_t",
+      "uint32_t",      "int64_t",       "uint64_t",      "int_least32_t",  "uint_least32_t",
+      "int_fast32_t",  "uint_fast32_t", "int_least64_t", "uint_least64_t", "int_fast64_t",
+      "uint_fast64_t",
+  };
+  for (const std::string_view wide : kWide) {
+    if (word == wide) return true;
+  }
+  return false;
+}
+
+// Warns when an old-style parameter's type is one word that is neither a C
+// type nor a typedef read so far: if that type is narrower than int, the
+// caller passes an int and the prototype is wrong.
+void check_parameter_type(ParameterParser& parser, const WordList& slot, std::int64_t line) {
+  const Word* type = nullptr;
+  const Word* name = nullptr;
+  for (const Word* node = slot.first(); node != nullptr; node = node->next) {
+    if (node->empty()) continue;
+    if (name != nullptr) return;  // more than two words: a pointer, an array, ...
+    (type == nullptr ? type : name) = node;
+  }
+  if (name == nullptr || !is_identifier_char(static_cast<unsigned char>(type->text()[0]))) return;
+  const std::string_view type_name = type->view();
+  if (is_c_keyword(type_name) || is_wide_standard_type(type_name)) return;
+  if (parser.typedefs != nullptr && parser.typedefs->known(type_name)) return;
+  std::string text = "parameter '";
+  text.append(name->view()).append("' of '").append(parser.function_name);
+  text.append("' has type '").append(type_name);
+  text.append("', which is no C type and no typedef read before it: if it is narrower than int, ");
+  text.append("the prototype is wrong; name the header that defines it before this file");
+  parser.warnings->warn(line, text);
+}
+
 // Replaces the parameter that `declarator` names, if any, by the declarator
 // with its statement's base type in front.
 void match_declarator(ParameterParser& parser, const WordList& base_words,
-                      const WordList& declarator) {
+                      const WordList& declarator, std::int64_t line) {
   const std::size_t slot = parser.param_table.size() <= kLinearMatchLimit
                                ? take_matching_slot_linear(parser, declarator)
                                : take_matching_slot_indexed(parser, declarator);
@@ -96,6 +137,22 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
   replaced = word_list_join(base_words, declarator);
   promote_narrow_types(replaced, parser.typedefs);
   if (!name.empty() && !has_type_word_before(replaced, name)) give_implicit_int(replaced);
+  if (parser.warnings != nullptr) check_parameter_type(parser, replaced, line);
+}
+
+// The name that a parenthesised declarator such as "(*sig(int s))" declares:
+// its first word that begins like a name and is no keyword.
+void note_declarator_name(ParameterParser& parser) {
+  parser.declarator_name.clear();
+  if (parser.warnings == nullptr || parser.param_table.empty()) return;
+  for (const Word* node = parser.param_table[0].first(); node != nullptr; node = node->next) {
+    const std::string_view word = node->view();
+    if (!word.empty() && is_identifier_char(static_cast<unsigned char>(word[0])) &&
+        !is_c_keyword(word) && !is_width_neutral(word)) {
+      parser.declarator_name.assign(word);
+      return;
+    }
+  }
 }
 
 // The parameter part of the prototype, made of the slot lists themselves.
@@ -131,7 +188,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
     if (text[0] == ',' && paren_depth == 0) {
       if (!token_seen) return {ParseKind::NO_LIST, {}};
-      match_declarator(parser, base_words, current);
+      match_declarator(parser, base_words, current, state.line_number);
       if (!base_taken) {
         base_words = word_list_base_type(current);
         base_taken = true;
@@ -141,7 +198,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
     }
     if (text[0] == ';') {
       if (!token_seen) return {ParseKind::DECLARATION_ONLY, {}};
-      match_declarator(parser, base_words, current);
+      match_declarator(parser, base_words, current, state.line_number);
       base_taken = false;
       base_words = WordList::with_head(&parser.words);
       current = WordList::with_head(&parser.words);
@@ -151,7 +208,10 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
     if (std::string_view(text) == "register") continue;
     // No parameter declaration begins with "(": the head was a parenthesised
     // declarator such as "(*fp)" in "int (*fp)(int);", not a definition.
-    if (!token_seen && text[0] == '(') return {ParseKind::NO_LIST, {}};
+    if (!token_seen && text[0] == '(') {
+      note_declarator_name(parser);
+      return {ParseKind::NO_LIST, {}};
+    }
     token_seen = true;
     current.append(text);
     if (text[0] == '(') ++paren_depth;
@@ -187,14 +247,17 @@ ParseResult read_after_prototype_list(ParameterParser& parser, InputStream& in, 
     }
     if (token == "(") {
       // "int (*fp)(int);": the head was a parenthesised declarator.
-      if (!token_seen) return {ParseKind::NO_LIST, {}};
+      if (!token_seen) {
+        note_declarator_name(parser);
+        return {ParseKind::NO_LIST, {}};
+      }
       second_head = second_head || after_name;
       ++paren_depth;
     } else if (token == ")") {
       if (paren_depth > 0) --paren_depth;
     } else if (outside && !second_head) {
       if (token == ";" || token == "}") return {ParseKind::DECLARATION_ONLY, {}};
-      if (token == "=") return {ParseKind::NO_LIST, {}};
+      if (token == "=") return {ParseKind::NO_LIST, {}, true};
     }
     token_seen = true;
     after_name = outside && !comma_seen && !name.empty() && token == name;
@@ -219,15 +282,19 @@ void build_name_index(ParameterParser& parser) {
 ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderState& state,
                              std::string_view name) {
   start_call(parser);
+  parser.function_name = name;
+  parser.declarator_name.clear();
   ParseResult result;
   if (const std::optional<ParseKind> ended = read_parameter_list(parser, in, state)) {
     result.kind = *ended;
+    result.ended_in_list = *ended == ParseKind::NO_LIST;
   } else if (is_old_style_list(parser)) {
     result = read_declarations(parser, in, state);
   } else {
     result = read_after_prototype_list(parser, in, state, name);
   }
   parser.param_table.clear();  // what did not move into the result goes now
+  result.wrapped = parser.list_wrapped;
   return result;
 }
 

@@ -9,6 +9,7 @@
 
 #include "decl/typedefs.h"
 #include "decl/word_list.h"
+#include "output/warnings.h"
 #include "reader/tokenizer.h"
 
 namespace dclsift {
@@ -23,6 +24,12 @@ enum class ParseKind {
 struct [[nodiscard]] ParseResult {
   ParseKind kind = ParseKind::NO_LIST;
   WordList list;  // the parameter words; null unless kind is PARAMETER_LIST
+  // What the warnings need to know of how the head was read: NO_LIST at an
+  // "=" (a variable), the input ended inside the parentheses, the list began
+  // with "(" (a macro wraps it).
+  bool initializer = false;
+  bool ended_in_list = false;
+  bool wrapped = false;
 };
 
 /// Hashes names for lookups by string_view, without building a std::string.
@@ -53,6 +60,13 @@ struct ParameterParser {
   bool index_built = false;
   // Narrow typedef names that old-style declarations promote; none if null.
   const TypedefNames* typedefs = nullptr;
+  // Where warnings about old-style parameters go (-w), and the name of the
+  // function whose head is being read; for a head that was a parenthesised
+  // declarator, the name inside it.
+  Warnings* warnings = nullptr;
+  std::string_view function_name;
+  std::string declarator_name;
+  bool list_wrapped = false;  // the list's first token was "("
 };
 
 /// Heads with up to this many parameters match declarations by a plain scan

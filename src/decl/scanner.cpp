@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "decl/parameters.h"
@@ -19,6 +20,7 @@ struct Scan {
   const Options& options;
   OutputSink& out;
   TypedefNames& typedefs;
+  Warnings& warnings;
   Token token;
   ParameterParser parser;
   std::string held_word;                    // an attribute word whose next token is read
@@ -28,12 +30,23 @@ struct Scan {
   ConditionWriter conditions_written;
   std::vector<std::uint64_t> first_word_branches;
   std::vector<const ConditionGroup*> enclosing;
+  // With -w: the prototype line written for each name outside every group,
+  // and where, to tell when a name gets a second, different one; the last
+  // head whose input ended inside its parentheses.
+  struct Printed {
+    std::string line;
+    std::int64_t line_number;
+  };
+  std::unordered_map<std::string, Printed> printed;
+  std::string rendered;
+  std::int64_t open_list_line = -1;
+  std::string open_list_name;
 };
 
 // Takes `text` into the declaration. With -c, the first word taken notes the
 // #if branches that the definition begins in.
 void take_word(Scan& scan, WordList& declaration, std::string_view text) {
-  if (scan.options.keep_conditions && declaration.first() == declaration.last()) {
+  if (scan.state.conditions != nullptr && declaration.first() == declaration.last()) {
     scan.state.conditions->branch_serials(scan.first_word_branches);
   }
   declaration.append(text);
@@ -52,12 +65,89 @@ std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
   return scan.enclosing;
 }
 
+// Warns when a name outside every #if group gets a prototype line that
+// differs from the one it got before in the same input.
+void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
+                            std::int64_t paren_line) {
+  if (!scan.state.conditions->groups().empty() || !scan.first_word_branches.empty()) return;
+  Options plain_line = scan.options;
+  plain_line.line_numbers = false;
+  scan.rendered.clear();
+  {
+    OutputSink line(scan.rendered);
+    print_prototype(line, plain_line, declaration, parameters, paren_line);
+  }
+  const std::string name(declaration.last()->view());
+  const auto [first, inserted] =
+      scan.printed.try_emplace(name, Scan::Printed{scan.rendered, paren_line});
+  if (inserted || first->second.line == scan.rendered) return;
+  scan.warnings.warn(paren_line, "'" + name +
+                                     "' gets a second, different prototype here; the first " +
+                                     "is on line " + std::to_string(first->second.line_number) +
+                                     ": one of the two is probably misread");
+}
+
 void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
                       std::int64_t paren_line) {
   if (scan.options.keep_conditions) {
     scan.conditions_written.enter(scan.out, enclosing_groups(scan));
   }
   print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
+  if (scan.warnings.enabled()) check_second_prototype(scan, declaration, parameters, paren_line);
+}
+
+// The name to give in a warning about a head: the last word before its
+// parenthesis, or the name inside a parenthesised declarator.
+std::string head_name(const Scan& scan, const WordList& declaration) {
+  if (!scan.parser.declarator_name.empty()) return scan.parser.declarator_name;
+  return std::string(declaration.last()->view());
+}
+
+// What -w says after a head has been read.
+void check_head(Scan& scan, const WordList& declaration, const ParseResult& result, bool to_print,
+                std::int64_t paren_line) {
+  if (result.ended_in_list) {
+    scan.open_list_line = paren_line;
+    scan.open_list_name = head_name(scan, declaration);
+    return;
+  }
+  if (!to_print) return;
+  if (result.kind == ParseKind::NO_LIST && !result.initializer && scan.token.text == "{}") {
+    scan.warnings.warn(paren_line, "no prototype written for '" + head_name(scan, declaration) +
+                                       "': it returns a pointer to a function, or its head could " +
+                                       "not be read; declare it by hand");
+  }
+  if (result.kind == ParseKind::PARAMETER_LIST && result.wrapped) {
+    // "int f ARGS((int a))": the last word is the macro, the one before it
+    // the function.
+    const std::string macro(declaration.last()->view());
+    std::string function = macro;
+    for (const Word* node = declaration.first(); node != nullptr && node->next != nullptr;
+         node = node->next) {
+      if (node->next == declaration.last() && !node->empty()) function.assign(node->view());
+    }
+    scan.warnings.warn(paren_line, "the parameter list of '" + function +
+                                       "' stands in the macro call '" + macro +
+                                       "((...))': its prototype is likely wrong; write it by hand");
+  }
+}
+
+// What -w says when the input has ended inside a construct.
+void check_end_of_input(Scan& scan) {
+  static constexpr std::string_view kConstructs[] = {"", "a comment", "a literal", "a brace block"};
+  std::string text;
+  std::int64_t line = scan.state.unclosed_line;
+  if (scan.state.unclosed != Unclosed::none) {
+    text = "the input ends inside ";
+    text += kConstructs[static_cast<int>(scan.state.unclosed)];
+    text += " begun here";
+  } else if (scan.open_list_line >= 0) {
+    text = "the input ends inside the parameter list of '" + scan.open_list_name + "' begun here";
+    line = scan.open_list_line;
+  } else {
+    return;
+  }
+  scan.warnings.warn(line, text + ": nothing after it was read as declarations");
 }
 
 // Tokens after which the statement can never be a function definition.
@@ -148,6 +238,7 @@ void finish_function_head(Scan& scan, const WordList& declaration, bool to_print
       if (to_print) print_definition(scan, declaration, result.list, paren_line);
       break;
   }
+  if (scan.warnings.enabled()) check_head(scan, declaration, result, to_print, paren_line);
 }
 
 // Reads the token after an attribute word (kept in `held_word`). Returns 1
@@ -217,12 +308,15 @@ bool scan_declaration(Scan& scan) {
 }  // namespace
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
-                      TypedefNames& typedefs) {
-  Scan scan{in, state, options, out, typedefs, {}, {}, {}, {}, {}, {}, {}};
+                      TypedefNames& typedefs, Warnings& warnings) {
+  Scan scan{in, state, options, out, typedefs, warnings, {}, {}, {},
+            {}, {},    {},      {},  {},       {},       -1, {}};
   scan.parser.typedefs = &typedefs;
+  if (warnings.enabled()) scan.parser.warnings = &warnings;
   while (scan_declaration(scan)) {
   }
   if (options.keep_conditions) scan.conditions_written.close_all(out);
+  if (warnings.enabled()) check_end_of_input(scan);
   return -1;
 }
 

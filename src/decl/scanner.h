@@ -2,6 +2,7 @@
 
 #include "decl/typedefs.h"
 #include "output/sink.h"
+#include "output/warnings.h"
 #include "output/writer.h"
 #include "reader/tokenizer.h"
 
@@ -10,9 +11,10 @@ namespace dclsift {
 /// Reads one input to its end, declaration by declaration, and writes a
 /// prototype to `out` for every function definition found at the top level
 /// (leaving out "static" ones unless `include_static`). Learns the typedef
-/// names of the input into `typedefs`, which lasts for the run. Returns -1,
-/// the end of input. Throws std::bad_alloc when memory runs out.
+/// names of the input into `typedefs`, which lasts for the run, and writes
+/// what is doubtful to `warnings` (when they are enabled). Returns -1, the
+/// end of input. Throws std::bad_alloc when memory runs out.
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
-                      TypedefNames& typedefs);
+                      TypedefNames& typedefs, Warnings& warnings);
 
 }  // namespace dclsift

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "decl/scanner.h"
+#include "driver/output_file.h"
+#include "output/warnings.h"
 #include "reader/char_reader.h"
 #include "reader/conditions.h"
 
@@ -20,11 +22,16 @@ namespace dclsift {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dclsift [-n][-s][-p][-c][files ...]\n"
+    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-o file][files ...]\n"
     "   -n: put line numbers of declarations as comments\n"
     "   -s: include declarations for static functions\n"
     "   -p: don't make header files readable by non-ANSI compilers\n"
-    "   -c: keep the source's #if conditions around the prototypes\n";
+    "   -c: keep the source's #if conditions around the prototypes\n"
+    "   -w: warn where a prototype may be missing or wrong\n"
+    "   -W: warn as -w does, and exit with status 1 after any warning\n"
+    "   -o file: write the output to file, and only when it changes\n";
+
+constexpr std::string_view kVersion = "dclsift " DCLSIFT_VERSION "\n";
 
 constexpr std::string_view kPreamble =
     "#ifdef __STDC__\n"
@@ -43,6 +50,7 @@ struct Run {
   ReaderState state;
   TypedefNames typedefs;                 // learned from every input, in order
   std::optional<Conditions> conditions;  // the #if groups, when they are read
+  Warnings warnings;
   ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
@@ -86,9 +94,10 @@ int open_input(const std::string& name, OpenFile& file) noexcept {
 
 // Reads one input to its end. Returns false, with the message written, when
 // its stream ended in a read error.
-bool read_input(Run& run, InputStream& in, std::string_view name) {
+bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
   if (run.conditions) run.conditions->start_input();
-  scan_declarations(in, run.state, run.options, run.out, run.typedefs);
+  run.warnings.start_input(shown_name);
+  scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings);
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());
   return false;
@@ -111,7 +120,7 @@ bool read_named_file(Run& run, std::string_view name) {
   run.out.write(name);
   run.out.write(" */\n");
   reset_reader_state(run.state);
-  return read_input(run, in, name);
+  return read_input(run, in, name, name);
 }
 
 // Everything between the options and the end: the preamble, each input, the
@@ -119,7 +128,7 @@ bool read_named_file(Run& run, std::string_view name) {
 int process_inputs(Run& run, std::span<const std::string_view> files, InputStream& standard_input) {
   if (run.options.ansi_wrapper) run.out.write(kPreamble);
   if (files.empty()) {
-    if (!read_input(run, standard_input, "standard input")) return 1;
+    if (!read_input(run, standard_input, "standard input", "<stdin>")) return 1;
   }
   for (const std::string_view name : files) {
     if (!read_named_file(run, name)) return 1;
@@ -147,8 +156,13 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
   CommandLine line;
   std::size_t i = 0;
   for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
-    for (const char letter : args[i].substr(1)) {
-      switch (letter) {
+    if (args[i] == "--help" || args[i] == "--version") {
+      line.action = args[i] == "--help" ? Action::help : Action::version;
+      return line;
+    }
+    const std::string_view letters = args[i].substr(1);
+    for (std::size_t at = 0; at < letters.size(); ++at) {
+      switch (letters[at]) {
         case 's':
           line.options.include_static = true;
           break;
@@ -160,6 +174,22 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           break;
         case 'c':
           line.options.keep_conditions = true;
+          break;
+        case 'W':
+          line.warnings_fail = true;
+          [[fallthrough]];
+        case 'w':
+          line.warnings = true;
+          break;
+        case 'o':
+          // The next argument is the file, so "o" ends its group.
+          if (at + 1 != letters.size() || i + 1 == args.size()) {
+            line.valid = false;
+            return line;
+          }
+          line.has_output_file = true;
+          line.output_file = args[++i];
+          at = letters.size();
           break;
         default:
           line.valid = false;
@@ -176,19 +206,20 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
   return run(args, standard_input, out, err, ReadPath::bulk);
 }
 
-int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
-        OutputSink& err, ReadPath path) {
-  Run run{out, err, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
+namespace {
+
+// Reads every input and writes the header text to `out`. Returns the exit
+// status; `failed` tells whether the run itself failed, as a status of 1
+// may also come from the warnings of -W.
+int read_all(const CommandLine& line, std::span<const std::string_view> args,
+             InputStream& standard_input, OutputSink& out, OutputSink& err, ReadPath path,
+             bool& failed) {
+  Run run{out, err, line.options, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
   int status = 0;
   try {
-    const CommandLine line = parse_command_line(args);
-    if (!line.valid) {
-      err.write(kUsage);
-      return finish(run, 1);
-    }
-    run.options = line.options;
-    if (run.options.keep_conditions) {
-      run.conditions.emplace(true, ConditionWarnings{});
+    if (line.warnings) run.warnings = Warnings(err);
+    if (run.options.keep_conditions || line.warnings) {
+      run.conditions.emplace(run.options.keep_conditions, run.warnings.for_conditions());
       run.state.conditions = &*run.conditions;
     }
     status = process_inputs(run, args.subspan(line.first_file), standard_input);
@@ -197,7 +228,66 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
     err.write("dclsift: out of memory\n");
     status = 1;
   }
-  return finish(run, status);
+  status = finish(run, status);
+  failed = status != 0;
+  if (line.warnings_fail && run.warnings.count() > 0) status = 1;
+  return status;
+}
+
+// A run with -o: the text is made in memory and replaces the file's only when
+// the run succeeded and the text is new.
+int read_all_into_file(const CommandLine& line, std::span<const std::string_view> args,
+                       InputStream& standard_input, OutputSink& err, ReadPath path) {
+  const std::string file(line.output_file);
+  const std::span<const std::string_view> inputs = args.subspan(line.first_file);
+  if (const int fault = check_output_file(file, inputs); fault != 0) {
+    err.write(file);
+    err.write(fault < 0 ? ": is also an input; it is left as it is\n" : ": ");
+    if (fault > 0) {
+      err.write(std::strerror(fault));
+      err.put('\n');
+    }
+    err.flush();
+    return 1;
+  }
+  std::string text;
+  bool failed = false;
+  int status = 0;
+  {
+    OutputSink captured(text);
+    status = read_all(line, args, standard_input, captured, err, path, failed);
+  }
+  if (failed) return status;  // the file keeps its old content
+  if (const int fault = replace_if_changed(file, text); fault != 0) {
+    report_error(err, file, fault);
+    err.flush();
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, InputStream& standard_input, OutputSink& out,
+        OutputSink& err, ReadPath path) {
+  const CommandLine line = parse_command_line(args);
+  if (!line.valid || line.action != Action::read_inputs) {
+    OutputSink& target = line.valid ? out : err;
+    target.write(line.action == Action::version ? kVersion : kUsage);
+    const bool written = out.flush();
+    err.flush();
+    if (!written) {
+      err.write("dclsift: write error: ");
+      err.write(std::strerror(out.error()));
+      err.put('\n');
+      err.flush();
+      return 1;
+    }
+    return line.valid ? 0 : 1;
+  }
+  if (line.has_output_file) return read_all_into_file(line, args, standard_input, err, path);
+  bool failed = false;
+  return read_all(line, args, standard_input, out, err, path, failed);
 }
 
 }  // namespace dclsift

@@ -12,14 +12,23 @@ namespace dclsift {
 /// Size of the one buffer through which every named file is read.
 inline constexpr std::size_t kInputBufferSize = 20480;
 
+/// What a run does besides reading its inputs.
+enum class Action { read_inputs, help, version };
+
 /// What the command line asks for: the options and where the file names begin.
 struct CommandLine {
   Options options;
   std::size_t first_file = 0;  // index of the first file name in the arguments
   bool valid = true;           // false after a bad option letter
+  Action action = Action::read_inputs;
+  bool warnings = false;         // -w, or -W
+  bool warnings_fail = false;    // -W: status 1 after any warning
+  bool has_output_file = false;  // -o FILE
+  std::string_view output_file;
 };
 
-/// Reads the leading option arguments ("-n", "-s", "-p", grouped or not).
+/// Reads the leading option arguments ("-n", "-s", "-p", "-c", "-w", "-W",
+/// "-o FILE", grouped or not; "--help", "--version").
 [[nodiscard]] CommandLine parse_command_line(std::span<const std::string_view> args);
 
 /// The whole run of the tool: `args` are the arguments after the program

@@ -21,6 +21,7 @@ bool line_start_after(const unsigned char* begin, const unsigned char* stop, boo
 // the opening one. The star before a "/" may be the last byte of the
 // previous fill, which is gone by then; `after_star` remembers it.
 bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
+  const std::int64_t line = state.line_number;
   bool after_star = false;
   for (;;) {
     const unsigned char* begin = in.pos();
@@ -35,7 +36,10 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
     }
     if (end != begin) after_star = end[-1] == '*';
     in.advance_to(end);
-    if (!in.fill()) return false;
+    if (!in.fill()) {
+      note_unclosed(state, Unclosed::comment, line);
+      return false;
+    }
   }
 }
 
@@ -139,6 +143,7 @@ bool drop_escape_in_hand(InputStream& in, ReaderState& state, const unsigned cha
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
   constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
+  const std::int64_t line = state.line_number;
   for (;;) {
     const unsigned char* end = in.end();
     const unsigned char* stop = in.pos();
@@ -149,7 +154,10 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     if (stop == short_end) stop = scan_literal(stop, end, quote, state.line_number);
     in.advance_to(stop);
     if (stop == end) {
-      if (!in.fill()) return -1;
+      if (!in.fill()) {
+        note_unclosed(state, Unclosed::literal, line);
+        return -1;
+      }
       continue;
     }
     if (*stop == quote) {
@@ -160,7 +168,10 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     }
     if (drop_escape_in_hand(in, state, stop)) continue;
     const int c = read_unescaped(in, state);
-    if (c < 0) return -1;
+    if (c < 0) {
+      note_unclosed(state, Unclosed::literal, line);
+      return -1;
+    }
     if (c == quote) {
       state.literal_quote = 0;
       ++state.literals;

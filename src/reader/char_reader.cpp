@@ -17,10 +17,14 @@ int read_unescaped(InputStream& in, ReaderState& state) noexcept {
 
 // The opening star cannot also be the star of the closing pair.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept {
+  const std::int64_t line = state.line_number;
   bool after_star = false;
   for (;;) {
     const int c = read_byte(in, state);
-    if (c < 0) return false;
+    if (c < 0) {
+      note_unclosed(state, Unclosed::comment, line);
+      return false;
+    }
     if (after_star && c == '/') return true;
     after_star = c == '*';
   }
@@ -79,9 +83,13 @@ int read_source_char(InputStream& in, ReaderState& state) {
   if (c != '\'' && c != '"') return c;
 
   state.literal_quote = c;
+  const std::int64_t line = state.line_number;
   do {
     c = read_uncommented(in, state);
-    if (c < 0) return -1;
+    if (c < 0) {
+      note_unclosed(state, Unclosed::literal, line);
+      return -1;
+    }
   } while (c != state.literal_quote);
   state.literal_quote = 0;
   ++state.literals;

@@ -9,6 +9,9 @@ namespace dclsift {
 
 class Conditions;
 
+/// A construct that the end of an input came inside.
+enum class Unclosed { none, comment, literal, block };
+
 /// `head_depth` when no function head is being read.
 inline constexpr std::int64_t kNoHead = INT64_MIN;
 
@@ -29,12 +32,23 @@ struct ReaderState {
   std::int64_t block_depth = 0;
   std::int64_t head_depth = kNoHead;
   int last_char = -1;
-  Conditions* conditions = nullptr;  // reads the directives; null: they are dropped
+  Conditions* conditions = nullptr;
+  // The first construct left open at the end of the input, and its line.
+  Unclosed unclosed = Unclosed::none;
+  std::int64_t unclosed_line = 0;  // reads the directives; null: they are dropped
 };
 
 /// Puts `state` back to its values at the start of an input; what reads its
 /// directives stays.
 void reset_reader_state(ReaderState& state) noexcept;
+
+/// Notes that the input ended inside `what`, begun on `line`, unless an
+/// inner construct was noted first.
+inline void note_unclosed(ReaderState& state, Unclosed what, std::int64_t line) noexcept {
+  if (state.unclosed != Unclosed::none) return;
+  state.unclosed = what;
+  state.unclosed_line = line;
+}
 
 /// The next byte of `in`, 0 to 255, or -1 at end of input. Counts newlines.
 inline int read_byte(InputStream& in, ReaderState& state) noexcept {

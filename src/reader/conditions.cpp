@@ -237,7 +237,7 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
 void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_balance) {
   guard_pending_ = false;
   if (stack_.empty()) return;
-  const ConditionGroup& group = stack_.back();
+  ConditionGroup& group = stack_.back();
   if (check_balance && brace_depth(state) != group.opening_depth) {
     warn_unbalanced(group, "endif", line);
   }
@@ -277,9 +277,10 @@ int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
   }
 }
 
-void Conditions::warn_unbalanced(const ConditionGroup& group, std::string_view keyword,
+void Conditions::warn_unbalanced(ConditionGroup& group, std::string_view keyword,
                                  std::int64_t line) {
-  if (warnings_.warn == nullptr) return;
+  if (warnings_.warn == nullptr || group.warned) return;
+  group.warned = true;
   std::string text = "#" + std::string(keyword) + ": braces do not balance across the branches of";
   text += " the #if on line " + std::to_string(group.opening_line);
   text += "; the definitions after it may be misread";

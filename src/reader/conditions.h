@@ -17,6 +17,7 @@ struct ConditionGroup {
   std::string opening;                    // "#ifdef X", as it is written
   std::vector<std::string> branch_lines;  // "#elif Y", "#else": the branches after the first
   bool guard = false;                     // an include guard: never written
+  bool warned = false;                    // its branches were found not to balance
   std::int64_t opening_line = 0;
   std::int64_t opening_depth = 0;  // brace depth at the opening line
   std::int64_t branch_depth = 0;   // brace depth where the branch began
@@ -73,7 +74,7 @@ class Conditions {
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
   int skip_rest_of_group(InputStream& in, ReaderState& state);
   void check_guard_definition(std::string_view keyword, std::string_view rest);
-  void warn_unbalanced(const ConditionGroup& group, std::string_view keyword, std::int64_t line);
+  void warn_unbalanced(ConditionGroup& group, std::string_view keyword, std::int64_t line);
 
   bool skip_alternatives_;
   ConditionWarnings warnings_;

@@ -101,7 +101,9 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
 
   if (c == '{') {
     state.last_char = '{';
+    const std::int64_t line = state.line_number;
     if (!skip_brace_block(in, state)) {
+      note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
       return -1;
     }
@@ -142,7 +144,9 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
 
   if (c == '{') {
     state.last_char = '{';
+    const std::int64_t line = state.line_number;
     if (!skip_brace_block_bulk(in, state)) {
+      note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
       return -1;
     }

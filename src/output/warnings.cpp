@@ -1,0 +1,28 @@
+#include "output/warnings.h"
+
+#include <charconv>
+
+namespace dclsift {
+
+void Warnings::warn(std::int64_t line, std::string_view text) {
+  if (err_ == nullptr) return;
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  std::string message;
+  message.reserve(file_.size() + text.size() + 40);
+  message.append(file_).append(":").append(digits, end).append(": warning: ").append(text);
+  message.push_back('\n');
+  err_->write(message);
+  err_->flush();  // each line as it comes, never a part of one
+  ++count_;
+}
+
+ConditionWarnings Warnings::for_conditions() noexcept {
+  if (err_ == nullptr) return {};
+  return {[](void* context, std::int64_t line, std::string_view text) {
+            static_cast<Warnings*>(context)->warn(line, text);
+          },
+          this};
+}
+
+}  // namespace dclsift

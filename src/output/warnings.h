@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "output/sink.h"
+#include "reader/conditions.h"
+
+namespace dclsift {
+
+/// Warnings of -w and -W: one line each on standard error, in the form that
+/// compilers and editors read, "FILE:LINE: warning: TEXT", written whole as
+/// the input is read. Disabled, it writes nothing.
+class Warnings {
+ public:
+  Warnings() noexcept = default;
+  explicit Warnings(OutputSink& err) noexcept : err_(&err) {}
+
+  [[nodiscard]] bool enabled() const noexcept { return err_ != nullptr; }
+
+  /// Names the input that the next warnings are about.
+  void start_input(std::string_view file) { file_.assign(file); }
+
+  /// Writes one warning about `line` of the current input.
+  void warn(std::int64_t line, std::string_view text);
+
+  /// How many warnings were written in the run.
+  [[nodiscard]] std::uint64_t count() const noexcept { return count_; }
+
+  /// The form in which the reader's conditions pass their warnings on.
+  [[nodiscard]] ConditionWarnings for_conditions() noexcept;
+
+ private:
+  OutputSink* err_ = nullptr;
+  std::string file_;
+  std::uint64_t count_ = 0;
+};
+
+}  // namespace dclsift

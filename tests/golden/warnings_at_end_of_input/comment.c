@@ -1,0 +1,3 @@
+int f(void) { }
+/* open
+int g(void) { }

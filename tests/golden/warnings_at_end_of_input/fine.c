@@ -1,0 +1,2 @@
+int f(void) { }
+// a line comment ends at the end of the input
