@@ -15,6 +15,10 @@ namespace {
 
 // Everything one scan works with; lives for one input.
 struct Scan {
+  Scan(InputStream& input, ReaderState& reading, const Options& chosen, OutputSink& output,
+       TypedefNames& names, Warnings& warn) noexcept
+      : in(input), state(reading), options(chosen), out(output), typedefs(names), warnings(warn) {}
+
   InputStream& in;
   ReaderState& state;
   const Options& options;
@@ -28,7 +32,8 @@ struct Scan {
   // With -c: the #if groups written so far, and the branches that were open
   // when the first word of the current declaration was taken.
   ConditionWriter conditions_written;
-  std::vector<std::uint64_t> first_word_branches;
+  std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
+  std::size_t first_word_groups = 0;  // how many groups were open then
   std::vector<const ConditionGroup*> enclosing;
   // With -w: the prototype line written for each name outside every group,
   // and where, to tell when a name gets a second, different one; the last
@@ -47,7 +52,8 @@ struct Scan {
 // #if branches that the definition begins in.
 void take_word(Scan& scan, WordList& declaration, std::string_view text) {
   if (scan.state.conditions != nullptr && declaration.first() == declaration.last()) {
-    scan.state.conditions->branch_serials(scan.first_word_branches);
+    scan.first_word_mark = scan.state.conditions->mark();
+    scan.first_word_groups = scan.state.conditions->groups().size();
   }
   declaration.append(text);
 }
@@ -58,8 +64,10 @@ void take_word(Scan& scan, WordList& declaration, std::string_view text) {
 std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
   scan.enclosing.clear();
   const std::span<const ConditionGroup> open = scan.state.conditions->groups();
-  for (std::size_t i = 0; i < open.size() && i < scan.first_word_branches.size(); ++i) {
-    if (open[i].branch_serial != scan.first_word_branches[i]) break;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    // A branch begun since then, and every group inside it, began inside
+    // the definition.
+    if (open[i].branch_serial >= scan.first_word_mark) break;
     if (!open[i].guard) scan.enclosing.push_back(&open[i]);
   }
   return scan.enclosing;
@@ -69,7 +77,7 @@ std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
 // differs from the one it got before in the same input.
 void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
                             std::int64_t paren_line) {
-  if (!scan.state.conditions->groups().empty() || !scan.first_word_branches.empty()) return;
+  if (!scan.state.conditions->groups().empty() || scan.first_word_groups != 0) return;
   Options plain_line = scan.options;
   plain_line.line_numbers = false;
   scan.rendered.clear();
@@ -309,8 +317,7 @@ bool scan_declaration(Scan& scan) {
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
                       TypedefNames& typedefs, Warnings& warnings) {
-  Scan scan{in, state, options, out, typedefs, warnings, {}, {}, {},
-            {}, {},    {},      {},  {},       {},       -1, {}};
+  Scan scan(in, state, options, out, typedefs, warnings);
   scan.parser.typedefs = &typedefs;
   if (warnings.enabled()) scan.parser.warnings = &warnings;
   while (scan_declaration(scan)) {

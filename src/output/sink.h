@@ -56,7 +56,8 @@ class OutputSink {
   std::string* target_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
-  std::array<char, 16384> buffer_{};
+  // Only what `used_` counts is ever read, so the buffer is not cleared.
+  std::array<char, 16384> buffer_;
 };
 
 }  // namespace dclsift

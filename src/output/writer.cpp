@@ -53,7 +53,7 @@ void write_line(OutputSink& out, std::string_view text) {
 void write_branch_lines(OutputSink& out, const ConditionGroup& group, std::size_t from,
                         std::size_t to) {
   for (std::size_t branch = from + 1; branch <= to; ++branch) {
-    write_line(out, group.branch_lines[branch - 1]);
+    write_line(out, group.branch_line_text(branch));
   }
 }
 
@@ -84,7 +84,7 @@ void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup* con
   }
   for (; same < groups.size(); ++same) {
     const ConditionGroup& group = *groups[same];
-    write_line(out, group.opening);
+    write_line(out, group.opening_line_text());
     write_branch_lines(out, group, 0, group.branch());
     written_.push_back({group.id, group.branch()});
   }

@@ -264,6 +264,10 @@ struct HeldWindow {
   const unsigned char* run_begin = nullptr;
   bool run_line_start = false;
   bool run_open = false;
+  // While the conditions are read: the bytes from here to `pos()` are all
+  // delivered as they are, and the last of them that is not white space is
+  // the last character delivered (if there is one). Always in this fill.
+  const unsigned char* note_from = nullptr;
 };
 
 // Leaves the open run at `pos()`: puts the `at_line_start` that its bytes
@@ -377,7 +381,6 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
   const std::uint64_t newlines = held.masks.newlines & unread;
   std::uint64_t stops = held.masks.stops & unread;
   const bool noting = state.conditions != nullptr;  // the last character delivered matters
-  const unsigned char* note_from = in.pos();
   while (stops != 0) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
@@ -399,9 +402,14 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       }
       if (end >= 0) {
         if (noting) {
-          note_ordinary(note_from, stop, state);
-          if (c != '/') state.last_char = '0';
-          note_from = base + end + 1;
+          // A literal is delivered as "0"; a comment delivers nothing, so
+          // what came before it may be the last character.
+          if (c != '/') {
+            state.last_char = '0';
+          } else {
+            note_ordinary(held.note_from, stop, state);
+          }
+          held.note_from = base + end + 1;
         }
         held.run_begin = base + end + 1;
         held.run_line_start = line_start;
@@ -412,17 +420,14 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     bool taken_as_is = c == '{' || c == '}' || c == ';';
     if (c == '#') taken_as_is = !line_start_after(held.run_begin, stop, held.run_line_start);
     if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
-    if (noting) note_ordinary(note_from, stop, state);
     if (!taken_as_is) {
       state.line_number += count_bits(newlines & low_bits(at));
       in.advance_to(stop);
       close_run(held, in, state);
       return WalkEnd::rules;
     }
-    if (noting) {
-      state.last_char = c;
-      note_from = stop + 1;
-    }
+    // A stop taken as it is stays among the bytes after `note_from`, all
+    // delivered as they are: where the last of them matters, it is found.
     held.run_begin = stop + 1;
     held.run_line_start = false;
     if (finishes<kind>(c, track)) {
@@ -435,7 +440,6 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     stops &= stops - 1;
   }
   state.line_number += count_bits(newlines);
-  if (noting) note_ordinary(note_from, base + kWindowSize, state);
   in.advance_to(base + kWindowSize);  // the run goes on into the next window
   return WalkEnd::window_used;
 }
@@ -464,28 +468,35 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
+  const bool noting = state.conditions != nullptr;
   HeldWindow held;
+  held.note_from = in.pos();
   for (;;) {
     const WalkEnd walk = walk_window<kind>(in, state, track, held);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
     if (walk == WalkEnd::no_window) {
-      const unsigned char* run_from = in.pos();
       stop = take_ordinary_run<scan>(in, state);
-      if (state.conditions != nullptr) note_ordinary(run_from, stop, state);
       if (stop == in.end()) {
-        if (in.fill()) continue;
+        if (noting) note_ordinary(held.note_from, stop, state);  // before the bytes go
+        if (in.fill()) {
+          held.note_from = in.pos();
+          continue;
+        }
         state.at_line_start = false;
         return -1;
       }
     }
-    // A directive read by the rules sees the depth of the block so far.
+    // A directive read by the rules sees the depth of the block so far and
+    // the last character delivered.
     if constexpr (kind == WindowKind::block_body) state.block_depth = track;
+    if (noting) note_ordinary(held.note_from, stop, state);
     const int c = take_stop(in, state, stop, first, second);
+    held.note_from = in.pos();
     if (c == kNothing) continue;
     if (c < 0) return -1;
-    if (state.conditions != nullptr && !is_white_space(c)) state.last_char = c;
+    if (noting && !is_white_space(c)) state.last_char = c;
     if (finishes<kind>(c, track)) return track;
   }
 }

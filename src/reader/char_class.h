@@ -15,6 +15,7 @@ enum CharClass : std::uint8_t {
   kNewline = 1 << 3,      // the byte that ends a line
   kReaderByte = 1 << 4,   // backslash, slash and the quotes: the reader's own business
   kHash = 1 << 5,         // opens a preprocessor line at the start of a line
+  kKeyword = 1 << 6,      // ASCII letters, digits and "_": a directive's keyword
 };
 
 namespace detail {
@@ -32,6 +33,9 @@ constexpr std::array<std::uint8_t, 256> make_char_classes() {
     if (c == '\n') bits |= kNewline;
     if (c == '\\' || c == '/' || c == '\'' || c == '"') bits |= kReaderByte;
     if (c == '#') bits |= kHash;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_') {
+      bits |= kKeyword;
+    }
     table[static_cast<std::size_t>(c)] = bits;
   }
   return table;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "reader/byte_scan.h"
 #include "reader/char_class.h"
 
 namespace dclsift {
@@ -11,6 +12,10 @@ namespace {
 enum class Keyword { other, opening, branch, closing };
 
 Keyword classify(std::string_view keyword) noexcept {
+  // Every conditional keyword begins with "i" or "e" and has 2 to 8 letters.
+  if (keyword.size() < 2 || keyword.size() > 8 || (keyword[0] != 'i' && keyword[0] != 'e')) {
+    return Keyword::other;
+  }
   if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef") return Keyword::opening;
   if (keyword == "elif" || keyword == "else" || keyword == "elifdef" || keyword == "elifndef") {
     return Keyword::branch;
@@ -20,7 +25,7 @@ Keyword classify(std::string_view keyword) noexcept {
 
 // A directive's keyword is made of ASCII letters, digits and underscores.
 bool is_keyword_char(int c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return (char_class(c) & kKeyword) != 0;
 }
 
 // `read_uncommented`, appending to `raw` what the written text of the
@@ -56,10 +61,41 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
   }
 }
 
-// The directive's keyword and what stands after it, read into `raw` from
-// the byte after "#" to the newline (not included); `keyword_end` is where
-// the keyword ends in `raw`. Returns the newline or -1. With `whole` false,
-// reading stops after the keyword (and the byte after it, returned).
+// The first byte of a directive's keyword, when only spaces or tabs stand
+// before it in the bytes in hand after the "#" and it is a keyword byte.
+const unsigned char* first_keyword_byte(const InputStream& in) noexcept {
+  const unsigned char* at = in.pos();
+  const unsigned char* end = in.end();
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  return at != end && is_keyword_char(*at) ? at : nullptr;
+}
+
+// Whether a keyword that begins at `first` may be a conditional one: "if..."
+// or "el..." or "en..."; the bytes in hand up to `end` may not say.
+bool may_be_conditional(const unsigned char* first, const unsigned char* end) noexcept {
+  if (first[0] != 'i' && first[0] != 'e') return false;
+  if (end - first < 2) return true;
+  return first[0] == 'i' ? first[1] == 'f' : first[1] == 'l' || first[1] == 'n';
+}
+
+// Where the keyword ends, when the bytes in hand after a directive's "#"
+// settle it plainly: spaces or tabs, the keyword, and a byte after it that
+// needs no rule of its own (no backslash, no slash, and no white space that
+// would go on before an empty keyword). Null when they do not.
+const unsigned char* plain_keyword_end(const InputStream& in, const unsigned char*& word) noexcept {
+  const unsigned char* at = in.pos();
+  const unsigned char* end = in.end();
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  word = at;
+  while (at != end && is_keyword_char(*at)) ++at;
+  if (at == end || *at == '\\' || *at == '/' || (at == word && is_white_space(*at))) return nullptr;
+  return at;
+}
+
+// Reads the directive's keyword into `raw` (and `keyword`) from the byte
+// after "#", byte by byte by the reader's rules; `keyword_end` is where the
+// keyword ends in `raw`. Returns the byte after the keyword, taken: the
+// newline, -1, or the first byte of the rest of the line.
 int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::string& keyword,
                  std::size_t& keyword_end) {
   keyword.clear();
@@ -77,34 +113,36 @@ int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::str
   return c;
 }
 
-// Reads the rest of the line after `c` into `raw`; returns the newline or -1.
-int read_rest_recorded(InputStream& in, ReaderState& state, std::string& raw, int c) {
-  while (c >= 0 && c != '\n') {
+// Reads the rest of the line into `raw`, the plain bytes in hand at once (up
+// to a newline, a backslash or a slash) and the others by the reader's
+// rules. Returns the newline or -1.
+int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw) {
+  for (;;) {
+    const unsigned char* stop = scan_directive(in.pos(), in.end());
+    raw.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(stop - in.pos()));
+    in.advance_to(stop);
+    const int c = read_recorded(in, state, raw);
+    if (c < 0 || c == '\n') return c;
     raw.push_back(static_cast<char>(c));
-    c = read_recorded(in, state, raw);
   }
-  return c;
 }
 
-// The tokens of a condition: names (identifier characters), and every other
-// character but white space on its own.
-std::vector<std::string_view> condition_tokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
+// The next token of a condition: a name (identifier characters), or any
+// other character but white space on its own; empty at the end.
+std::string_view next_condition_token(std::string_view& text) noexcept {
   std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (is_white_space(c)) {
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    if (is_identifier_char(c)) {
-      while (end < text.size() && is_identifier_char(static_cast<unsigned char>(text[end]))) ++end;
-    }
-    tokens.push_back(text.substr(i, end - i));
-    i = end;
+  while (i < text.size() && is_white_space(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size()) {
+    text = {};
+    return {};
   }
-  return tokens;
+  std::size_t end = i + 1;
+  if (is_identifier_char(static_cast<unsigned char>(text[i]))) {
+    while (end < text.size() && is_identifier_char(static_cast<unsigned char>(text[end]))) ++end;
+  }
+  const std::string_view token = text.substr(i, end - i);
+  text.remove_prefix(end);
+  return token;
 }
 
 bool is_name(std::string_view token) noexcept {
@@ -136,50 +174,86 @@ std::string normalize_directive(std::string_view raw) {
 }
 
 std::string_view guard_name(std::string_view keyword, std::string_view rest) {
-  const std::vector<std::string_view> tokens = condition_tokens(rest);
-  if (keyword == "ifndef") return tokens.size() == 1 && is_name(tokens[0]) ? tokens[0] : "";
-  if (keyword != "if" || tokens.size() < 3 || tokens[0] != "!" || tokens[1] != "defined") return "";
-  if (tokens.size() == 3 && is_name(tokens[2])) return tokens[2];
-  if (tokens.size() == 5 && tokens[2] == "(" && is_name(tokens[3]) && tokens[4] == ")") {
-    return tokens[3];
+  std::string_view tokens[6];
+  std::size_t count = 0;
+  for (std::string_view token = next_condition_token(rest); !token.empty() && count < 6;
+       token = next_condition_token(rest)) {
+    tokens[count++] = token;
   }
+  if (count == 6) return "";
+  if (keyword == "ifndef") return count == 1 && is_name(tokens[0]) ? tokens[0] : "";
+  if (keyword != "if" || count < 3 || tokens[0] != "!" || tokens[1] != "defined") return "";
+  if (count == 3 && is_name(tokens[2])) return tokens[2];
+  if (count == 5 && tokens[2] == "(" && is_name(tokens[3]) && tokens[4] == ")") return tokens[3];
   return "";
 }
 
-void Conditions::start_input() noexcept {
-  stack_.clear();
-  guard_pending_ = false;
+std::string ConditionGroup::opening_line_text() const {
+  return "#" + normalize_directive(opening_text);
 }
 
-void Conditions::branch_serials(std::vector<std::uint64_t>& into) const {
-  into.clear();
-  for (const ConditionGroup& group : stack_) into.push_back(group.branch_serial);
+std::string ConditionGroup::branch_line_text(std::size_t branch) const {
+  const std::string text = normalize_directive(branch_texts[branch - 1]);
+  // "#else" and "#endif" are written bare; "#elif" with its condition.
+  return text.starts_with("else") && (text.size() == 4 || !is_keyword_char(text[4])) ? "#else"
+                                                                                      : "#" + text;
+}
+
+void Conditions::start_input() noexcept {
+  depth_ = 0;
+  guard_pending_ = false;
 }
 
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
+  if (const unsigned char* first = first_keyword_byte(in);
+      first != nullptr && !may_be_conditional(first, in.end()) &&
+      !(guard_pending_ && *first == 'd')) {
+    // Most directives: "#include", "#define", "#pragma"...
+    guard_pending_ = false;
+    in.advance_to(first);
+    return skip_rest(in, state);
+  }
   const std::int64_t line = state.line_number;
   raw_.clear();
-  std::string keyword;
   std::size_t keyword_end = 0;
-  int c = read_keyword(in, state, raw_, keyword, keyword_end);
-  const Keyword kind = classify(keyword);
-  const bool guard_check = guard_pending_ && kind == Keyword::other && keyword == "define";
-  if (kind == Keyword::other && !guard_check) {
-    guard_pending_ = false;
-    return c == '\n' || c < 0 ? c : skip_rest(in, state);
+  int c = 0;
+  const unsigned char* word = nullptr;
+  if (const unsigned char* end = plain_keyword_end(in, word); end != nullptr) {
+    // Most directives: the keyword is in hand, and most are no conditional.
+    const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                   static_cast<std::size_t>(end - word));
+    if (classify(keyword) == Keyword::other && !(guard_pending_ && keyword == "define")) {
+      guard_pending_ = false;
+      in.advance_to(end);
+      return skip_rest(in, state);
+    }
+    keyword_.assign(keyword);
+    raw_.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(end - in.pos()));
+    keyword_end = raw_.size();
+    in.advance_to(end);
+    c = read_line_recorded(in, state, raw_);
+  } else {
+    c = read_keyword(in, state, raw_, keyword_, keyword_end);
+    if (classify(keyword_) == Keyword::other && !(guard_pending_ && keyword_ == "define")) {
+      guard_pending_ = false;
+      return c == '\n' || c < 0 ? c : skip_rest(in, state);
+    }
+    if (c >= 0 && c != '\n') {
+      raw_.push_back(static_cast<char>(c));
+      c = read_line_recorded(in, state, raw_);
+    }
   }
-  c = read_rest_recorded(in, state, raw_, c);
   const std::string_view rest = std::string_view(raw_).substr(keyword_end);
-  switch (kind) {
+  switch (classify(keyword_)) {
     case Keyword::other:
-      check_guard_definition(keyword, rest);
+      check_guard_definition(keyword_, rest);
       break;
     case Keyword::opening:
-      open_group(state, keyword, rest, line);
+      open_group(state, keyword_, rest, line);
       break;
     case Keyword::branch:
-      if (c >= 0) return change_branch(in, state, keyword, line);
+      if (c >= 0) return change_branch(in, state, keyword_, line);
       break;
     case Keyword::closing:
       close_group(state, line, true);
@@ -190,44 +264,49 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
 
 void Conditions::open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                             std::int64_t line) {
-  ConditionGroup group;
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  ConditionGroup& group = stack_[depth_++];
   group.id = next_serial_++;
   group.branch_serial = next_serial_++;
-  group.opening = "#" + normalize_directive(raw_);
+  group.opening_text.assign(raw_);
+  group.branches = 0;
+  group.guard = false;
+  group.warned = false;
   group.opening_line = line;
   group.opening_depth = group.branch_depth = brace_depth(state);
   group.outer_last_char = state.last_char;
+  group.group_last_char = -1;
   state.last_char = -1;
-  const std::string_view name = guard_name(keyword, rest);
+  const std::string_view name = keyword == "ifndef" || keyword == "if" ? guard_name(keyword, rest)
+                                                                       : std::string_view();
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
-  stack_.push_back(std::move(group));
 }
 
 void Conditions::check_guard_definition(std::string_view keyword, std::string_view rest) {
   guard_pending_ = false;
-  if (keyword != "define" || stack_.empty()) return;
+  if (keyword != "define" || depth_ == 0) return;
   // Only white space and comments may stand between the two lines.
   const std::string text = normalize_directive(rest);
   if (!text.starts_with(pending_guard_)) return;
   if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
-    stack_.back().guard = true;
+    stack_[depth_ - 1].guard = true;
   }
 }
 
 int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                               std::int64_t line) {
   guard_pending_ = false;
-  if (stack_.empty()) return '\n';
-  ConditionGroup& group = stack_.back();
+  if (depth_ == 0) return '\n';
+  ConditionGroup& group = stack_[depth_ - 1];
   const std::int64_t depth = brace_depth(state);
   if (depth != group.opening_depth) warn_unbalanced(group, keyword, line);
   const bool in_head = state.head_depth != kNoHead && depth == state.head_depth;
   const bool open = depth != group.branch_depth || left_open(state.last_char) || in_head;
   if (state.last_char != -1) group.group_last_char = state.last_char;
   if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
-  group.branch_lines.push_back(keyword == "else" ? std::string("#else")
-                                                 : "#" + normalize_directive(raw_));
+  if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
+  group.branch_texts[group.branches++].assign(raw_);
   group.branch_serial = next_serial_++;
   group.branch_depth = depth;
   state.last_char = -1;
@@ -236,15 +315,15 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
 
 void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_balance) {
   guard_pending_ = false;
-  if (stack_.empty()) return;
-  ConditionGroup& group = stack_.back();
+  if (depth_ == 0) return;
+  ConditionGroup& group = stack_[depth_ - 1];
   if (check_balance && brace_depth(state) != group.opening_depth) {
     warn_unbalanced(group, "endif", line);
   }
   if (state.last_char == -1) {
     state.last_char = group.group_last_char != -1 ? group.group_last_char : group.outer_last_char;
   }
-  stack_.pop_back();
+  --depth_;
 }
 
 // Passes over the rest of the group after a branch that left a construct
@@ -253,7 +332,6 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
 int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
   int nested = 0;
   bool line_start = true;
-  std::string keyword;
   for (;;) {
     int c = read_uncommented(in, state);
     if (c < 0) return -1;
@@ -264,8 +342,8 @@ int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
     const std::int64_t line = state.line_number;
     raw_.clear();
     std::size_t keyword_end = 0;
-    c = read_keyword(in, state, raw_, keyword, keyword_end);
-    const Keyword kind = classify(keyword);
+    c = read_keyword(in, state, raw_, keyword_, keyword_end);
+    const Keyword kind = classify(keyword_);
     if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
     if (kind == Keyword::opening) ++nested;
     if (kind == Keyword::closing && nested-- == 0) {

@@ -11,12 +11,15 @@
 namespace dclsift {
 
 /// One open #if group of the input being read, in the branch it is in.
+/// Its lines are kept as read (after the "#"), and put in their written
+/// form only when a prototype needs them.
 struct ConditionGroup {
-  std::uint64_t id = 0;                   // unique within the run
-  std::uint64_t branch_serial = 0;        // unique for each branch of each group
-  std::string opening;                    // "#ifdef X", as it is written
-  std::vector<std::string> branch_lines;  // "#elif Y", "#else": the branches after the first
-  bool guard = false;                     // an include guard: never written
+  std::uint64_t id = 0;                 // unique within the run
+  std::uint64_t branch_serial = 0;      // unique for each branch of each group
+  std::string opening_text;             // "ifdef X", as read
+  std::vector<std::string> branch_texts;  // "elif Y", "else": the branches after the first
+  std::size_t branches = 0;             // how many of `branch_texts` belong to this group
+  bool guard = false;                   // an include guard: never written
   bool warned = false;                    // its branches were found not to balance
   std::int64_t opening_line = 0;
   std::int64_t opening_depth = 0;  // brace depth at the opening line
@@ -24,9 +27,14 @@ struct ConditionGroup {
   int outer_last_char = -1;        // `last_char` before the group opened
   int group_last_char = -1;        // last character that any branch delivered
 
-  /// Which branch the group is in: 0 for the first, then one per line in
-  /// `branch_lines`.
-  [[nodiscard]] std::size_t branch() const noexcept { return branch_lines.size(); }
+  /// Which branch the group is in: 0 for the first, then one for each
+  /// #elif or #else line read.
+  [[nodiscard]] std::size_t branch() const noexcept { return branches; }
+
+  /// The written form of the opening line ("#ifdef X"), and of the line that
+  /// began branch `branch` (from 1).
+  [[nodiscard]] std::string opening_line_text() const;
+  [[nodiscard]] std::string branch_line_text(std::size_t branch) const;
 };
 
 /// Where a warning about the conditions goes: the line and the text.
@@ -53,10 +61,13 @@ class Conditions {
   void start_input() noexcept;
 
   /// The open groups, outermost first.
-  [[nodiscard]] std::span<const ConditionGroup> groups() const noexcept { return stack_; }
+  [[nodiscard]] std::span<const ConditionGroup> groups() const noexcept {
+    return std::span(stack_.data(), depth_);
+  }
 
-  /// The branch serials of the open groups, outermost first, into `into`.
-  void branch_serials(std::vector<std::uint64_t>& into) const;
+  /// A mark of this moment: the groups open now, each in its branch, are
+  /// those whose `branch_serial` is below it for as long as they stay so.
+  [[nodiscard]] std::uint64_t mark() const noexcept { return next_serial_; }
 
   /// Reads a directive line whose "#" has been read at the start of a line,
   /// through its newline, which is returned (or -1 at end of input), as the
@@ -78,11 +89,13 @@ class Conditions {
 
   bool skip_alternatives_;
   ConditionWarnings warnings_;
-  std::vector<ConditionGroup> stack_;
+  std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
+  std::size_t depth_ = 0;             // for their memory
   std::uint64_t next_serial_ = 1;
   std::string pending_guard_;  // the name that the next line must define
   bool guard_pending_ = false;
-  std::string raw_;  // the directive line being read
+  std::string raw_;      // the directive line being read
+  std::string keyword_;  // its keyword
 };
 
 /// Brace depth of the characters delivered so far: the braces of the top
