@@ -1,6 +1,7 @@
 #include "decl/scanner.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,27 +34,33 @@ struct Scan {
   // when the first word of the current declaration was taken.
   ConditionWriter conditions_written;
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
-  std::size_t first_word_groups = 0;  // how many groups were open then
+  std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
   std::vector<const ConditionGroup*> enclosing;
   // With -w: the prototype line written for each name outside every group,
   // and where, to tell when a name gets a second, different one; the last
   // head whose input ended inside its parentheses.
   struct Printed {
-    std::string line;
+    std::uint64_t digest;  // of the words of the line
     std::int64_t line_number;
   };
-  std::unordered_map<std::string, Printed> printed;
-  std::string rendered;
+  std::unordered_map<std::uint64_t, Printed> printed;  // by a digest of the name
   std::int64_t open_list_line = -1;
   std::string open_list_name;
 };
+
+// How many of the open groups are no include guard.
+std::size_t unguarded_groups(const Conditions& conditions) noexcept {
+  std::size_t count = 0;
+  for (const ConditionGroup& group : conditions.groups()) count += group.guard ? 0 : 1;
+  return count;
+}
 
 // Takes `text` into the declaration. With -c, the first word taken notes the
 // #if branches that the definition begins in.
 void take_word(Scan& scan, WordList& declaration, std::string_view text) {
   if (scan.state.conditions != nullptr && declaration.first() == declaration.last()) {
     scan.first_word_mark = scan.state.conditions->mark();
-    scan.first_word_groups = scan.state.conditions->groups().size();
+    scan.first_word_groups = unguarded_groups(*scan.state.conditions);
   }
   declaration.append(text);
 }
@@ -73,23 +80,48 @@ std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
   return scan.enclosing;
 }
 
+// Mixes `text` into `digest`, eight bytes at a time. The digests only live
+// for one run, so the byte order does not matter.
+std::uint64_t mix_text(std::uint64_t digest, std::string_view text) noexcept {
+  constexpr std::uint64_t kPrime = 0x100000001b3u;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + at, 8);
+    digest = (digest ^ chunk) * kPrime;
+    digest ^= digest >> 29;
+  }
+  std::uint64_t rest = static_cast<std::uint64_t>(text.size()) << 56;
+  for (unsigned shift = 0; at < text.size(); ++at, shift += 8) {
+    rest ^= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])) << shift;
+  }
+  digest = (digest ^ rest) * kPrime;
+  return digest ^ (digest >> 29);
+}
+
+// A digest of the words of a prototype line, which decide the whole line.
+std::uint64_t line_digest(const WordList& declaration, const WordList& parameters) noexcept {
+  std::uint64_t digest = 0xcbf29ce484222325u;
+  for (const WordList* list : {&declaration, &parameters}) {
+    for (const Word* node = list->first(); node != nullptr; node = node->next) {
+      if (!node->empty()) digest = mix_text(digest, node->view());
+    }
+    digest = mix_text(digest, "");  // where the declaration ends
+  }
+  return digest;
+}
+
 // Warns when a name outside every #if group gets a prototype line that
 // differs from the one it got before in the same input.
 void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
                             std::int64_t paren_line) {
-  if (!scan.state.conditions->groups().empty() || scan.first_word_groups != 0) return;
-  Options plain_line = scan.options;
-  plain_line.line_numbers = false;
-  scan.rendered.clear();
-  {
-    OutputSink line(scan.rendered);
-    print_prototype(line, plain_line, declaration, parameters, paren_line);
-  }
-  const std::string name(declaration.last()->view());
+  if (scan.first_word_groups != 0 || unguarded_groups(*scan.state.conditions) != 0) return;
+  const std::string_view name = declaration.last()->view();
+  const std::uint64_t digest = line_digest(declaration, parameters);
   const auto [first, inserted] =
-      scan.printed.try_emplace(name, Scan::Printed{scan.rendered, paren_line});
-  if (inserted || first->second.line == scan.rendered) return;
-  scan.warnings.warn(paren_line, "'" + name +
+      scan.printed.try_emplace(mix_text(0, name), Scan::Printed{digest, paren_line});
+  if (inserted || first->second.digest == digest) return;
+  scan.warnings.warn(paren_line, "'" + std::string(name) +
                                      "' gets a second, different prototype here; the first " +
                                      "is on line " + std::to_string(first->second.line_number) +
                                      ": one of the two is probably misread");

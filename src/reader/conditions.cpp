@@ -232,7 +232,10 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
     raw_.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(end - in.pos()));
     keyword_end = raw_.size();
     in.advance_to(end);
-    c = read_line_recorded(in, state, raw_);
+    // Without -c the text is only needed to tell include guards.
+    const bool text_needed =
+        skip_alternatives_ || keyword == "ifndef" || keyword == "if" || keyword == "define";
+    c = text_needed ? read_line_recorded(in, state, raw_) : skip_rest(in, state);
   } else {
     c = read_keyword(in, state, raw_, keyword_, keyword_end);
     if (classify(keyword_) == Keyword::other && !(guard_pending_ && keyword_ == "define")) {
