@@ -93,14 +93,14 @@ void expect_same_reading(std::string_view input, const std::string& what,
   const Trace expected = trace(input, input.size() + 1, true);
   // With -c the directives are read as well, on both paths.
   const RunOutcome expected_run = run_on(input, input.size() + 1, true, "-ns");
-  const RunOutcome expected_conditions = run_on(input, input.size() + 1, true, "-nsc");
+  const RunOutcome expected_conditions = run_on(input, input.size() + 1, true, "-nscw");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
     ASSERT_EQ(actual.lines, expected.lines) << what << ", buffer of " << size;
     ASSERT_EQ(actual, expected) << what << ", buffer of " << size << ": state at the end";
     ASSERT_EQ(run_on(input, size, false, "-ns"), expected_run) << what << ", buffer of " << size;
-    ASSERT_EQ(run_on(input, size, false, "-nsc"), expected_conditions)
+    ASSERT_EQ(run_on(input, size, false, "-nscw"), expected_conditions)
         << what << ", buffer of " << size << ", with -c";
   }
 }

@@ -7,7 +7,7 @@ namespace dclsift {
 
 void* WordPool::carve(std::size_t size) {
   if (left_ < size) {
-    auto chunk = std::make_unique_for_overwrite<std::byte[]>(kChunkSize);
+    auto chunk = make_buffer<std::byte>(kChunkSize);
     cursor_ = chunk.get();
     chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
     left_ = kChunkSize;

@@ -69,7 +69,7 @@ struct OpenFile {
 
 std::unique_ptr<unsigned char[]> allocate_input_buffer() noexcept {
   try {
-    return std::make_unique_for_overwrite<unsigned char[]>(kInputBufferSize);
+    return make_buffer<unsigned char>(kInputBufferSize);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

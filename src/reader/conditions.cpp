@@ -196,7 +196,7 @@ std::string ConditionGroup::branch_line_text(std::size_t branch) const {
   const std::string text = normalize_directive(branch_texts[branch - 1]);
   // "#else" and "#endif" are written bare; "#elif" with its condition.
   return text.starts_with("else") && (text.size() == 4 || !is_keyword_char(text[4])) ? "#else"
-                                                                                      : "#" + text;
+                                                                                     : "#" + text;
 }
 
 void Conditions::start_input() noexcept {
@@ -206,9 +206,9 @@ void Conditions::start_input() noexcept {
 
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
-  if (const unsigned char* first = first_keyword_byte(in);
-      first != nullptr && !may_be_conditional(first, in.end()) &&
-      !(guard_pending_ && *first == 'd')) {
+  if (const unsigned char* first = first_keyword_byte(in); first != nullptr &&
+                                                           !may_be_conditional(first, in.end()) &&
+                                                           !(guard_pending_ && *first == 'd')) {
     // Most directives: "#include", "#define", "#pragma"...
     guard_pending_ = false;
     in.advance_to(first);
@@ -280,8 +280,8 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.outer_last_char = state.last_char;
   group.group_last_char = -1;
   state.last_char = -1;
-  const std::string_view name = keyword == "ifndef" || keyword == "if" ? guard_name(keyword, rest)
-                                                                       : std::string_view();
+  const std::string_view name =
+      keyword == "ifndef" || keyword == "if" ? guard_name(keyword, rest) : std::string_view();
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
 }

@@ -14,12 +14,12 @@ namespace dclsift {
 /// Its lines are kept as read (after the "#"), and put in their written
 /// form only when a prototype needs them.
 struct ConditionGroup {
-  std::uint64_t id = 0;                 // unique within the run
-  std::uint64_t branch_serial = 0;      // unique for each branch of each group
-  std::string opening_text;             // "ifdef X", as read
+  std::uint64_t id = 0;                   // unique within the run
+  std::uint64_t branch_serial = 0;        // unique for each branch of each group
+  std::string opening_text;               // "ifdef X", as read
   std::vector<std::string> branch_texts;  // "elif Y", "else": the branches after the first
-  std::size_t branches = 0;             // how many of `branch_texts` belong to this group
-  bool guard = false;                   // an include guard: never written
+  std::size_t branches = 0;               // how many of `branch_texts` belong to this group
+  bool guard = false;                     // an include guard: never written
   bool warned = false;                    // its branches were found not to balance
   std::int64_t opening_line = 0;
   std::int64_t opening_depth = 0;  // brace depth at the opening line
@@ -90,7 +90,7 @@ class Conditions {
   bool skip_alternatives_;
   ConditionWarnings warnings_;
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
-  std::size_t depth_ = 0;             // for their memory
+  std::size_t depth_ = 0;              // for their memory
   std::uint64_t next_serial_ = 1;
   std::string pending_guard_;  // the name that the next line must define
   bool guard_pending_ = false;

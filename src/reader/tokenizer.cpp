@@ -173,6 +173,14 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
 // made: the source characters are read up to the first ";" or "{" that would
 // begin a token, which is where the token-by-token skip would stop too.
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
+  if (state.conditions != nullptr) {
+    // The directives read on the way need every "}" that closes nothing
+    // counted, as the tokens count them.
+    for (;;) {
+      if (next_token_bulk(token, in, state) < 0) return -1;
+      if (ends_statement(token)) return 0;
+    }
+  }
   int c = state.lookahead;
   if (c != ';' && c != '{') {
     if (c < 0) return -1;

@@ -1,10 +1,11 @@
 // Runs the whole tool in process on arbitrary bytes. The first byte picks the
-// options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c) and, in its high bits,
-// the size of the buffer that the bulk reader reads through; the rest is
-// standard input. Whatever the bytes, the run must end with status 0, nothing
-// on standard error, and output made of the preamble, whole prototype lines
-// (and, with -c, directive lines) and the trailer; and the plain
-// byte-at-a-time reader must give the same output.
+// options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c, bit 4: -w) and, in
+// its high bits, the size of the buffer that the bulk reader reads through;
+// the rest is standard input. Whatever the bytes, the run must end with
+// status 0, nothing on standard error but warnings (with -w), and output made
+// of the preamble, whole prototype lines (and, with -c, directive lines) and
+// the trailer, the same as without -w; and the plain byte-at-a-time reader
+// must give the same output.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +55,21 @@ void check_prototype_lines(std::string_view body, bool line_numbers, bool plain,
   }
 }
 
+// Standard error holds nothing, or with -w whole warning lines.
+void check_warning_lines(std::string_view err, bool warnings) {
+  if (!warnings) {
+    require(err.empty());
+    return;
+  }
+  require(err.empty() || err.back() == '\n');
+  while (!err.empty()) {
+    const std::size_t end = err.find('\n');
+    require(err.substr(0, end).starts_with("<stdin>:"));
+    require(err.substr(0, end).find(": warning: ") != std::string_view::npos);
+    err.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 2u) letters += 's';
   if (flags & 4u) letters += 'p';
   if (flags & 8u) letters += 'c';
+  const bool warnings = (flags & 16u) != 0;
+  if (warnings) letters += 'w';
   args.push_back(letters);
 
   const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -74,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string err_text;
   const int status = run_once(args, in, out_text, err_text);
   require(status == 0);
-  require(err_text.empty());
+  check_warning_lines(err_text, warnings);
 
   dclsift::InputStream reference(source);
   reference.use_reference_path(true);
@@ -82,6 +100,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string plain_err;
   require(run_once(args, reference, plain_out, plain_err) == status);
   require(plain_out == out_text && plain_err == err_text);
+
+  if (warnings) {
+    // The warnings change nothing on standard output.
+    const std::string quiet_letters = letters.substr(0, letters.size() - 1);
+    const std::vector<std::string_view> quiet_args = {quiet_letters};
+    dclsift::InputStream again(source);
+    std::string quiet_out;
+    std::string quiet_err;
+    require(run_once(quiet_args, again, quiet_out, quiet_err) == status);
+    require(quiet_out == out_text && quiet_err.empty());
+  }
 
   const bool plain = (flags & 4u) != 0;
   std::string_view body = out_text;

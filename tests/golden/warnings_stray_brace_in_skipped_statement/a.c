@@ -1,0 +1,4 @@
+#if A
+int (*p)()) };
+#endif
+int f(void) { }
