@@ -276,7 +276,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   const std::string_view mode = argv[1];
   if ((mode == "corpus" || mode == "source") && argc == 5) {
-    const std::size_t total = std::stoull(argv[3]) << 20;
+    const auto total = static_cast<std::size_t>(std::stoull(argv[3]) << 20);
     Random random{std::stoull(argv[4]) * 2654435761u + 1};
     if (mode == "source") {
       write_file(argv[2], source_file(random, total, false));
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (mode == "hostile" && argc == 5) {
-    write_file(argv[3], hostile(argv[2], std::stoull(argv[4])));
+    write_file(argv[3], hostile(argv[2], static_cast<std::size_t>(std::stoull(argv[4]))));
     return 0;
   }
   if (mode == "time" && argc >= 6 && std::string_view(argv[4]) == "--") {

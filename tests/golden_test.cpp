@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+extern char** environ;  // NOLINT: the environment the tool is run with
 
 namespace fs = std::filesystem;
 
@@ -54,14 +57,6 @@ struct Outcome {
   int status = -1;
 };
 
-// Redirects `fd` to `path`, opened with `flags`, in the child.
-void redirect(int fd, const char* path, int flags) {
-  const int opened = ::open(path, flags, 0600);
-  if (opened < 0) _exit(126);
-  if (::dup2(opened, fd) < 0) _exit(126);
-  ::close(opened);
-}
-
 Outcome run_case(const fs::path& dir) {
   const fs::path scratch =
       fs::temp_directory_path() / ("dclsift-golden-" + std::to_string(::getpid()));
@@ -72,28 +67,38 @@ Outcome run_case(const fs::path& dir) {
   const std::string mode = read_file(dir / "redirect");
   const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path("/dev/null");
 
+  // A cross build runs the tool through its emulator ("qemu-s390x-static -L ...").
+  std::vector<std::string> emulator;
+  std::istringstream words(DCLSIFT_EMULATOR);
+  for (std::string word; words >> word;) emulator.push_back(word);
   std::vector<char*> argv;
+  for (std::string& word : emulator) argv.push_back(word.data());
   std::string program = DCLSIFT_BINARY;
   argv.push_back(program.data());
   std::vector<std::string> arg_copies = args;
   for (std::string& arg : arg_copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) _exit(126);
-    redirect(0, stdin_path.c_str(), O_RDONLY);
-    if (mode.starts_with("full")) {
-      redirect(1, "/dev/full", O_WRONLY);
-    } else if (mode.starts_with("closed")) {
-      ::close(1);
-    } else {
-      redirect(1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    }
-    redirect(2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    ::execv(argv[0], argv.data());
-    _exit(127);
+  // Spawned, not forked: a forked child of a process under qemu-user can
+  // hang before it execs.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+  if (mode.starts_with("full")) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else if (mode.starts_with("closed")) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   }
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t child = -1;
+  const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << "cannot run " << argv[0];
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   Outcome outcome;

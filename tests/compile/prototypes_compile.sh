@@ -3,17 +3,17 @@
 # placed before those definitions as an included header would be, with the
 # types they use declared first. gcc must accept them next to the
 # definitions, with the default options and with -p.
-# Usage: prototypes_compile.sh <dclsift> <gcc>
+# Usage: prototypes_compile.sh <gcc> [emulator...] <dclsift>
 set -euo pipefail
-tool=$1
-cc=$2
+cc=$1
+tool=("${@:2}")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$here"
 for options in "" "-p"; do
   # shellcheck disable=SC2086 # the options are one word or none
-  { cat old_style_types.h; "$tool" $options old_style_types.h old_style.c; cat old_style.c; } >"$work/unit.c"
+  { cat old_style_types.h; "${tool[@]}" $options old_style_types.h old_style.c; cat old_style.c; } >"$work/unit.c"
   # -Wno-implicit-int only because the definitions themselves rely on it.
   if ! "$cc" -std=gnu89 -fsyntax-only -Wall -Werror -Wno-implicit-int "$work/unit.c"; then
     echo "gcc rejects the prototypes written with options '$options':"
