@@ -33,7 +33,7 @@ bool is_keyword_char(int c) noexcept {
 // space, and a backslash pair stays as it is, except that a backslash before
 // a newline, or before a carriage return (with the newline after it), joins
 // the lines.
-int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
+int read_recorded(InputStream& in, ReaderState& state, std::string& raw, bool* comment = nullptr) {
   for (;;) {
     int c = read_byte(in, state);
     while (c == '\\') {
@@ -49,6 +49,7 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
     const int next = read_byte(in, state);
     if (next == '/') {
       raw.push_back(' ');
+      if (comment != nullptr) *comment = true;
       return skip_line_comment(in, state);
     }
     if (next != '*') {
@@ -58,6 +59,7 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
     }
     if (!skip_comment(in, state)) return -1;
     raw.push_back(' ');
+    if (comment != nullptr) *comment = true;
   }
 }
 
@@ -74,7 +76,9 @@ const unsigned char* first_keyword_byte(const InputStream& in) noexcept {
 // or "el..." or "en..."; the bytes in hand up to `end` may not say.
 bool may_be_conditional(const unsigned char* first, const unsigned char* end) noexcept {
   if (first[0] != 'i' && first[0] != 'e') return false;
-  if (end - first < 2) return true;
+  // A backslash pair or a comment after the first letter vanishes, and the
+  // keyword goes on after it.
+  if (end - first < 2 || !is_keyword_char(first[1])) return true;
   return first[0] == 'i' ? first[1] == 'f' : first[1] == 'l' || first[1] == 'n';
 }
 
@@ -104,10 +108,12 @@ int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::str
     raw.push_back(static_cast<char>(c));
     c = read_recorded(in, state, raw);
   }
-  while (is_keyword_char(c)) {
+  // A comment ends the keyword as a space would: "#if/**/X" is "#if X".
+  bool comment = false;
+  while (is_keyword_char(c) && !comment) {
     keyword.push_back(static_cast<char>(c));
     raw.push_back(static_cast<char>(c));
-    c = read_recorded(in, state, raw);
+    c = read_recorded(in, state, raw, &comment);
   }
   keyword_end = raw.size();
   return c;

@@ -14,3 +14,8 @@ int d(void) { }
 #/* before */ifdef	E  
 int e(void) { }
 #endif
+#i\
+f/**/CONTINUED
+int g(void) { }
+#end\
+if
