@@ -1,9 +1,5 @@
 #include "driver/driver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -13,6 +9,7 @@
 
 #include "decl/scanner.h"
 #include "driver/output_file.h"
+#include "driver/platform.h"
 #include "output/warnings.h"
 #include "reader/char_reader.h"
 #include "reader/conditions.h"
@@ -63,7 +60,7 @@ struct OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) platform::close_file(fd);
   }
 };
 
@@ -82,16 +79,6 @@ void report_error(OutputSink& err, std::string_view name, int error_number) {
   err.put('\n');
 }
 
-// Opens a named input for reading. Returns the error number on failure; a
-// directory is refused here, as reading it could only fail.
-int open_input(const std::string& name, OpenFile& file) noexcept {
-  file.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (file.fd < 0) return errno;
-  struct stat info {};
-  if (::fstat(file.fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
-  return 0;
-}
-
 // Reads one input to its end. Returns false, with the message written, when
 // its stream ended in a read error.
 bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
@@ -106,9 +93,9 @@ bool read_input(Run& run, InputStream& in, std::string_view name, std::string_vi
 // Reads one named file. Returns false, with the message written, when it
 // cannot be opened or read.
 bool read_named_file(Run& run, std::string_view name) {
-  const std::string path(name);
+  // A directory is refused when it is opened, as reading it could only fail.
   OpenFile file;
-  if (const int error_number = open_input(path, file); error_number != 0) {
+  if (const int error_number = platform::open_input(name, file.fd); error_number != 0) {
     report_error(run.err, name, error_number);
     return false;
   }

@@ -1,37 +1,41 @@
 #include "driver/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <vector>
+
+#include "driver/platform.h"
 
 namespace dclsift {
 
 namespace {
 
 long system_write(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
+  return platform::write_bytes(fd, data, size);
 }
 
-// The folder that holds `path`, with a trailing slash, or "" for the
+// The folder that holds `path`, with its trailing separator, or "" for the
 // current one.
 std::string folder_of(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\:");
+#else
   const std::size_t slash = path.rfind('/');
+#endif
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // Whether the file at `path` holds exactly `text`.
 bool holds(const std::string& path, std::string_view text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (platform::open_input(path, fd) != 0) {
+    if (fd >= 0) platform::close_file(fd);
+    return false;
+  }
   std::vector<char> buffer(65536);
   std::size_t matched = 0;
   bool same = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const long n = platform::read_bytes(fd, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       same = same && n == 0 && matched == text.size();
@@ -44,7 +48,7 @@ bool holds(const std::string& path, std::string_view text) {
     }
     matched += size;
   }
-  ::close(fd);
+  platform::close_file(fd);
   return same;
 }
 
@@ -59,48 +63,49 @@ int write_all(int fd, std::string_view text, WriteCall write_call) {
   return 0;
 }
 
-// The permissions of a new output file: those of the file it replaces, or
-// what the process's file mode mask leaves of rw-rw-rw-.
-mode_t new_file_mode(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 int check_output_file(const std::string& path, std::span<const std::string_view> inputs) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return EISDIR;
+  platform::FileInfo info;
+  if (const int error = platform::file_info(path, info); error != 0) return error;
+  if (info.exists) {
+    if (info.directory) return EISDIR;
     for (const std::string_view input : inputs) {
-      struct stat input_info {};
-      if (::stat(std::string(input).c_str(), &input_info) == 0 &&
-          input_info.st_dev == info.st_dev && input_info.st_ino == info.st_ino) {
+      platform::FileInfo input_info;
+      if (platform::file_info(input, input_info) == 0 && input_info.exists &&
+          input_info.device == info.device && input_info.identity == info.identity) {
         return -1;
       }
     }
     return 0;
   }
-  if (errno != ENOENT) return errno;
   const std::string folder = folder_of(path);
-  struct stat folder_info {};
-  if (::stat(folder.empty() ? "." : folder.c_str(), &folder_info) != 0) return errno;
-  return S_ISDIR(folder_info.st_mode) ? 0 : ENOTDIR;
+  platform::FileInfo folder_info;
+  if (const int error = platform::file_info(folder.empty() ? "." : folder, folder_info);
+      error != 0) {
+    return error;
+  }
+  if (!folder_info.exists) return ENOENT;
+  return folder_info.directory ? 0 : ENOTDIR;
 }
 
 int replace_if_changed(const std::string& path, std::string_view text, WriteCall write_call) {
   if (holds(path, text)) return 0;
-  std::string temporary = folder_of(path) + ".dclsift-XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return errno;
-  int error = ::fchmod(fd, new_file_mode(path)) == 0 ? 0 : errno;
-  if (error == 0) error = write_all(fd, text, write_call != nullptr ? write_call : system_write);
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temporary.c_str());
+  platform::FileInfo old_file;
+  const unsigned mode = platform::file_info(path, old_file) == 0 && old_file.exists
+                            ? old_file.mode
+                            : 0;  // a new file gets what new files get
+  std::string temporary;
+  int fd = -1;
+  if (const int error =
+          platform::create_temporary(folder_of(path) + ".dclsift-", mode, temporary, fd);
+      error != 0) {
+    return error;
+  }
+  int error = write_all(fd, text, write_call != nullptr ? write_call : system_write);
+  platform::close_file(fd);
+  if (error == 0) error = platform::replace_file(temporary, path);
+  if (error != 0) platform::remove_file(temporary);
   return error;
 }
 

@@ -1,14 +1,14 @@
 #include "output/sink.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "driver/platform.h"
 
 namespace dclsift {
 
 void OutputSink::write_all(const char* data, std::size_t size) noexcept {
   while (size > 0 && error_ == 0) {
-    const ssize_t n = ::write(fd_, data, size);
+    const long n = platform::write_bytes(fd_, data, size);
     if (n < 0) {
       if (errno != EINTR) error_ = errno;
       continue;

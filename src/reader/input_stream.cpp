@@ -1,10 +1,10 @@
 #include "reader/input_stream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "driver/platform.h"
 
 namespace dclsift {
 
@@ -27,7 +27,7 @@ bool InputStream::refill() noexcept {
     return true;
   }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_, capacity_);
+    const long n = platform::read_bytes(fd_, buffer_, capacity_);
     if (n > 0) {
       pos_ = buffer_;
       end_ = buffer_ + n;
