@@ -112,8 +112,8 @@ std::string read_file(const fs::path& path) {
 
 bool is_golden_input(const fs::path& path) {
   const std::string name = path.filename().string();
-  return name != "args" && name != "redirect" && !name.starts_with("expected.") &&
-         !name.starts_with("actual.");
+  return name != "args" && name != "redirect" && name != "skip-on-windows" &&
+         !name.starts_with("expected.") && !name.starts_with("actual.");
 }
 
 TEST(Differential, GoldenInputs) {

@@ -2,15 +2,15 @@
 
 #include "driver/driver.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "test_system.h"
 
 namespace dclsift {
 namespace {
@@ -38,12 +38,12 @@ TEST(Driver, ReadsStandardInputFromMemory) {
 }
 
 TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
-  const int fd = ::open("/dev/null", O_WRONLY);  // reading it fails
+  const int fd = dclsift_tests::open_write_only();  // reading it fails
   ASSERT_GE(fd, 0);
   unsigned char buffer[64];
   InputStream in(fd, buffer);
   const Outcome outcome = run_with({}, in);
-  ::close(fd);
+  dclsift_tests::close_descriptor(fd);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "standard input: Bad file descriptor\n");
   // The preamble was written before the error, and no trailer after it.
@@ -52,9 +52,9 @@ TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
 }
 
 TEST(Driver, UnreadableFileStopsTheRunAndKeepsEarlierOutput) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can read any file";
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("dclsift-perm-" + std::to_string(::getpid()));
+  if (!dclsift_tests::permissions_bind()) GTEST_SKIP() << "permissions do not bind here";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("dclsift-perm-" + std::to_string(dclsift_tests::process_id()));
   std::filesystem::create_directories(dir);
   const std::string good = (dir / "good.c").string();
   const std::string locked = (dir / "locked.c").string();

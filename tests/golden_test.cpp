@@ -13,22 +13,19 @@
 // actual.out and actual.err. DCLSIFT_UPDATE_GOLDEN=1 rewrites the expected
 // files from the actual run instead.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;  // NOLINT: the environment the tool is run with
+#include "spawn.h"
 
 namespace fs = std::filesystem;
 
@@ -57,55 +54,39 @@ struct Outcome {
   int status = -1;
 };
 
-Outcome run_case(const fs::path& dir) {
-  const fs::path scratch =
-      fs::temp_directory_path() / ("dclsift-golden-" + std::to_string(::getpid()));
-  fs::create_directories(scratch);
-  const std::string out_path = (scratch / (dir.filename().string() + ".out")).string();
-  const std::string err_path = (scratch / (dir.filename().string() + ".err")).string();
-  const std::vector<std::string> args = read_args(dir / "args");
+// What a case says of standard output: "full" or "closed" in `redirect`.
+dclsift_tests::Output output_of(const fs::path& dir) {
   const std::string mode = read_file(dir / "redirect");
-  const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path("/dev/null");
+  if (mode.starts_with("full")) return dclsift_tests::Output::full_device;
+  if (mode.starts_with("closed")) return dclsift_tests::Output::closed;
+  return dclsift_tests::Output::file;
+}
+
+Outcome run_case(const fs::path& dir) {
+  // One folder for each build, so that builds tested at once do not meet.
+  const fs::path scratch =
+      fs::temp_directory_path() /
+      ("dclsift-golden-" + std::to_string(std::hash<std::string>{}(DCLSIFT_BINARY)));
+  fs::create_directories(scratch);
+  const fs::path out_path = scratch / (dir.filename().string() + ".out");
+  const fs::path err_path = scratch / (dir.filename().string() + ".err");
+  const fs::path stdin_path = fs::exists(dir / "stdin") ? dir / "stdin" : fs::path();
 
   // A cross build runs the tool through its emulator ("qemu-s390x-static -L ...").
-  std::vector<std::string> emulator;
+  std::vector<std::string> argv;
   std::istringstream words(DCLSIFT_EMULATOR);
-  for (std::string word; words >> word;) emulator.push_back(word);
-  std::vector<char*> argv;
-  for (std::string& word : emulator) argv.push_back(word.data());
-  std::string program = DCLSIFT_BINARY;
-  argv.push_back(program.data());
-  std::vector<std::string> arg_copies = args;
-  for (std::string& arg : arg_copies) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  for (std::string word; words >> word;) argv.push_back(word);
+  argv.push_back(DCLSIFT_BINARY);
+  for (const std::string& arg : read_args(dir / "args")) argv.push_back(arg);
 
-  // Spawned, not forked: a forked child of a process under qemu-user can
-  // hang before it execs.
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
-  if (mode.starts_with("full")) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-  } else if (mode.starts_with("closed")) {
-    posix_spawn_file_actions_addclose(&actions, 1);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t child = -1;
-  const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0) << "cannot run " << argv[0];
-  int wait_status = 0;
-  ::waitpid(child, &wait_status, 0);
   Outcome outcome;
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  outcome.status =
+      dclsift_tests::run_process(argv, dir, stdin_path, output_of(dir), out_path, err_path);
+  EXPECT_GE(outcome.status, 0) << "cannot run " << argv[0];
   outcome.out = read_file(out_path);
   outcome.err = read_file(err_path);
-  fs::remove_all(scratch);
+  fs::remove(out_path);
+  fs::remove(err_path);
   return outcome;
 }
 
@@ -122,6 +103,11 @@ class Golden : public testing::TestWithParam<fs::path> {};
 
 TEST_P(Golden, MatchesExpectedOutput) {
   const fs::path& dir = GetParam();
+  // A case that cannot exist on this system says why in "skip-on-windows".
+#ifdef _WIN32
+  if (fs::exists(dir / "skip-on-windows")) GTEST_SKIP() << read_file(dir / "skip-on-windows");
+#endif
+  if (!dclsift_tests::has_output(output_of(dir))) GTEST_SKIP() << "no such output here";
   const Outcome actual = run_case(dir);
   const char* update = std::getenv("DCLSIFT_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {

@@ -5,7 +5,6 @@
 // every block it took.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "test_system.h"
 
 namespace {
 
@@ -145,7 +145,8 @@ TEST(OutOfMemory, EveryAllocationWithManyOldStyleParameters) {
 
 TEST(OutOfMemory, EveryAllocationWithLongNamesAndNamedFiles) {
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("dclsift-oom-" + std::to_string(::getpid()) + ".c");
+      std::filesystem::temp_directory_path() /
+      ("dclsift-oom-" + std::to_string(dclsift_tests::process_id()) + ".c");
   std::ofstream(file) << "int " << std::string(300, 'n') << "(int " << std::string(200, 'x')
                       << ") { }\n";
   const std::string name = file.string();

@@ -4,8 +4,6 @@
 #include "driver/output_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "test_system.h"
 
 namespace dclsift {
 namespace {
@@ -25,7 +24,7 @@ namespace fs = std::filesystem;
 class OutputFile : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("dclsift-o-" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("dclsift-o-" + std::to_string(dclsift_tests::process_id()));
     fs::create_directories(dir_);
     source_ = (dir_ / "a.c").string();
     header_ = (dir_ / "a.h").string();
@@ -83,9 +82,10 @@ TEST_F(OutputFile, SameTextLeavesTheFileUntouched) {
   write(header_, expected());
   const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
   fs::last_write_time(header_, old_time);
+  const auto before = fs::last_write_time(header_);  // as the file system keeps it
   std::string err;
   EXPECT_EQ(run_tool(err), 0);
-  EXPECT_EQ(fs::last_write_time(header_), old_time);
+  EXPECT_EQ(fs::last_write_time(header_), before);
   EXPECT_EQ(read(header_), expected());
 }
 
@@ -95,8 +95,10 @@ TEST_F(OutputFile, ChangedTextReplacesTheFileAndKeepsItsMode) {
   std::string err;
   EXPECT_EQ(run_tool(err), 0);
   EXPECT_EQ(read(header_), expected());
+#ifndef _WIN32  // Windows files have no such permissions
   EXPECT_EQ(fs::status(header_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   EXPECT_TRUE(strays().empty());
 }
 
@@ -111,7 +113,7 @@ TEST_F(OutputFile, FailedInputKeepsTheOldText) {
 }
 
 TEST_F(OutputFile, FolderThatCannotBeWrittenKeepsTheOldText) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root can write any folder";
+  if (!dclsift_tests::permissions_bind()) GTEST_SKIP() << "permissions do not bind here";
   write(header_, "old text\n");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   std::string err;
@@ -129,7 +131,7 @@ long write_then_fill_the_disk(int fd, const void* data, std::size_t size) {
     return -1;
   }
   written = true;
-  return ::write(fd, data, size < 4 ? size : 4);
+  return dclsift_tests::write_descriptor(fd, data, size < 4 ? size : 4);
 }
 
 TEST_F(OutputFile, FaultInTheMiddleOfTheWriteKeepsTheOldText) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dclsift::platform {
 
@@ -50,5 +51,10 @@ void remove_file(const std::string& name) noexcept;
 
 /// Puts the standard streams into binary mode (nothing to do on POSIX).
 void use_binary_standard_streams() noexcept;
+
+#ifdef _WIN32
+/// The arguments after the program name, from the wide entry point, as UTF-8.
+[[nodiscard]] std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+#endif
 
 }  // namespace dclsift::platform

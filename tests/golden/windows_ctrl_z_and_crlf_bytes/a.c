@@ -1,0 +1,8 @@
+int before(void) { }
+
+int after_ctrl_z(a)
+  char a;
+{ }
+#define X \
+  int hidden(void) { }
+int last(void) { }

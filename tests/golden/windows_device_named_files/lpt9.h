@@ -1,0 +1,1 @@
+int in_lpt9(void) { }
