@@ -1,6 +1,6 @@
 // Word lists: node layout, counting, appending, linking and release.
 
-#include "decl/word_list.h"
+#include "words/word_list.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "decl/word_list.h"
+#include "words/word_list.h"
 
 namespace dclsift::testing_lists {
 

@@ -157,7 +157,7 @@ void note_declarator_name(ParameterParser& parser) {
 
 // The parameter part of the prototype, made of the slot lists themselves.
 WordList build_result(ParameterParser& parser) {
-  if (parser.param_table.empty()) return WordList(word_new("void", &parser.words));
+  if (parser.param_table.empty()) return WordList(word_new("void", &parser.words), &parser.words);
   WordList result = WordList::with_head(&parser.words);
   const std::size_t count = parser.param_table.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -316,7 +316,7 @@ bool is_old_style_list(const ParameterParser& parser) noexcept {
 }
 
 WordList word_list_join(const WordList& first, const WordList& second) {
-  WordList joined = WordList::with_head(first.pool());
+  WordList joined = WordList::with_head(first.arena());
   copy_nodes(joined, first);
   copy_nodes(joined, second);
   return joined;
@@ -331,7 +331,7 @@ bool word_list_has_name(const WordList& declarator, const WordList& parameter) {
 }
 
 WordList word_list_base_type(const WordList& declarator) {
-  WordList base = WordList::with_head(declarator.pool());
+  WordList base = WordList::with_head(declarator.arena());
   Word* before_last_word = nullptr;  // in `base`, the node before the last word copied
   const Word* node = declarator.first();
   for (; node != nullptr && node->next != nullptr; node = node->next) {

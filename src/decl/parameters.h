@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "decl/typedefs.h"
-#include "decl/word_list.h"
 #include "output/warnings.h"
 #include "reader/tokenizer.h"
+#include "words/word_list.h"
 
 namespace dclsift {
 
@@ -50,7 +50,9 @@ struct SlotQueue {
 /// The parser's working state, kept across calls so that its table and token
 /// buffer are reused.
 struct ParameterParser {
-  WordPool words;  // every list of the scan takes its nodes from here; it goes last
+  // Every list of the current declaration takes its nodes from here; the
+  // scanner resets it when the next declaration begins. It goes last.
+  WordArena words;
   Token token;
   std::vector<WordList> param_table;  // one list per parameter, in order
   std::vector<char> param_matched;    // set once a declaration replaced the slot

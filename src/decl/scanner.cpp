@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decl/parameters.h"
-#include "decl/word_list.h"
+#include "words/word_list.h"
 
 namespace dclsift {
 
@@ -295,6 +295,8 @@ int read_after_attribute_word(Scan& scan, WordList& declaration) {
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
+  // The lists of the previous declaration are gone: their nodes go at once.
+  scan.parser.words.reset();
   WordList declaration = WordList::with_head(&scan.parser.words);
   bool word_taken = false;
   bool group_taken = false;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "decl/word_list.h"
+#include "words/word_list.h"
 
 namespace dclsift {
 

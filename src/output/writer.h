@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "decl/word_list.h"
 #include "output/sink.h"
 #include "reader/conditions.h"
+#include "words/word_list.h"
 
 namespace dclsift {
 

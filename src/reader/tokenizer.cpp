@@ -31,6 +31,7 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
 // What a token delivered tells the directives read after it: its last
 // character, and a "}" that closes nothing counts the depth down.
 void note_token(const Token& token, ReaderState& state) noexcept {
+  if (state.conditions == nullptr) return;  // only the directives read them
   const std::string& text = token.text;
   state.last_char = text.empty() ? 0 : static_cast<unsigned char>(text.back());
   if (text.size() == 1 && text[0] == '}') --state.outer_depth;

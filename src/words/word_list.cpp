@@ -1,36 +1,49 @@
-#include "decl/word_list.h"
+#include "words/word_list.h"
 
-#include <cstring>
-#include <new>
+#include <algorithm>
 
 namespace dclsift {
 
-void* WordPool::carve(std::size_t size) {
-  if (left_ < size) {
-    auto chunk = make_buffer<std::byte>(kChunkSize);
-    cursor_ = chunk.get();
-    chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
-    left_ = kChunkSize;
-  }
+void* WordArena::take_from_new_chunk(std::size_t size) {
+  const std::size_t chunk_size = std::max(size, kChunkSize);
+  Chunk chunk{make_buffer<std::byte>(chunk_size), chunk_size};
+  cursor_ = chunk.bytes.get();
+  chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
+  held_ += chunk_size;
   void* block = cursor_;
   cursor_ += size;
-  left_ -= size;
+  left_ = chunk_size - size;
   return block;
 }
 
-Word* word_new_from_heap(std::string_view text) {
-  const std::size_t size = sizeof(Word) + text.size() + 1;
-  void* block = ::operator new(size);
-  const std::uint32_t length =
-      text.size() < Word::kUnmeasured ? static_cast<std::uint32_t>(text.size()) : Word::kUnmeasured;
-  Word* word = ::new (block) Word{nullptr, nullptr, 0, length};
+void WordArena::reset() noexcept {
+  if (chunks_.empty()) return;
+  // The first chunk serves the next declaration; larger ones, made for one
+  // long declaration, go.
+  chunks_.resize(1);
+  if (chunks_.front().size != kChunkSize) {
+    chunks_.clear();
+    cursor_ = nullptr;
+    left_ = 0;
+    held_ = 0;
+    return;
+  }
+  cursor_ = chunks_.front().bytes.get();
+  left_ = kChunkSize;
+  held_ = kChunkSize;
+}
+
+Word* word_new(std::string_view text, WordArena* arena) {
+  const std::size_t size = word_size(text.size());
+  void* block = arena != nullptr ? arena->take(size) : ::operator new(size);
+  Word* word = ::new (block) Word{nullptr};
   char* inline_text = word->text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';
   return word;
 }
 
-void word_free_to_heap(Word* word) noexcept {
+void word_free(Word* word) noexcept {
   word->~Word();
   ::operator delete(word);
 }
@@ -38,8 +51,15 @@ void word_free_to_heap(Word* word) noexcept {
 void word_set_text(Word& word, std::string_view text) noexcept {
   char* inline_text = word.text();
   if (!text.empty()) std::memcpy(inline_text, text.data(), text.size());
-  inline_text[text.size()] = '\0';
-  word.length = static_cast<std::uint32_t>(text.size());  // never longer than before
+  inline_text[text.size()] = '\0';  // never longer than before
+}
+
+void WordList::free_chain(Word* node) noexcept {
+  while (node != nullptr) {
+    Word* next = node->next;
+    word_free(node);
+    node = next;
+  }
 }
 
 WordList& WordList::operator=(WordList&& other) noexcept {
@@ -47,37 +67,16 @@ WordList& WordList::operator=(WordList&& other) noexcept {
     clear();
     first_ = std::exchange(other.first_, nullptr);
     last_ = std::exchange(other.last_, nullptr);
-    pool_ = other.pool_;
+    arena_ = other.arena_;
   }
   return *this;
-}
-
-void WordList::clear() noexcept {
-  Word* node = first_;
-  while (node != nullptr) {
-    Word* next = node->next;
-    word_free(node);
-    node = next;
-  }
-  first_ = last_ = nullptr;
-}
-
-Word& WordList::append(std::string_view text) {
-  Word* node = word_new(text, pool_);
-  if (last_ == nullptr) {
-    first_ = node;
-  } else {
-    last_->next = node;
-  }
-  last_ = node;
-  return *node;
 }
 
 void WordList::link(WordList&& other) noexcept {
   if (other.first_ == nullptr) return;
   if (last_ == nullptr) {
     first_ = other.first_;
-    pool_ = other.pool_;
+    arena_ = other.arena_;
   } else {
     last_->next = other.first_;
   }
@@ -89,21 +88,17 @@ void WordList::erase_after(Word& before) noexcept {
   Word* gone = before.next;
   before.next = gone->next;
   if (last_ == gone) last_ = &before;
-  word_free(gone);
+  release(gone);
 }
 
 void WordList::truncate_after(Word& last) noexcept {
   Word* node = std::exchange(last.next, nullptr);
-  while (node != nullptr) {
-    Word* next = node->next;
-    word_free(node);
-    node = next;
-  }
+  if (arena_ == nullptr) free_chain(node);
   last_ = &last;
 }
 
 Word& WordList::insert_after(Word& before, std::string_view text) {
-  Word* node = word_new(text, pool_);
+  Word* node = word_new(text, arena_);
   node->next = before.next;
   before.next = node;
   if (last_ == &before) last_ = node;
@@ -111,13 +106,13 @@ Word& WordList::insert_after(Word& before, std::string_view text) {
 }
 
 Word& WordList::replace_after(Word* before, std::string_view text) {
-  Word* node = word_new(text, pool_);
+  Word* node = word_new(text, arena_);
   Word*& link = before != nullptr ? before->next : first_;
   Word* gone = link;
   node->next = gone->next;
   link = node;
   if (last_ == gone) last_ = node;
-  word_free(gone);
+  release(gone);
   return *node;
 }
 
