@@ -4,7 +4,12 @@
 # of `wc -l` and `cat`, on:
 #   (a) the headers under /usr/include, named as a file list;
 #   (b) the same bytes as one file;
-#   (c) a generated, seeded corpus of realistic C, as a file list.
+#   (c) a generated, seeded corpus of realistic C, as a file list;
+#   (d) real C: the kernel's .c files from Debian's linux-source-6.1 package
+#       (its tarball, /usr/src/linux-source-6.1.tar.xz, or $LINUX_SOURCE), the
+#       first 200 MB of them as a file list and the first 64 MB as one file;
+#       with the instructions per byte of a whole run on 1 MB of it, and of a
+#       run on an empty input against `wc -l` on one.
 # It reports median times, MB/s, peak memory and the ratio to `wc -l`, and,
 # when valgrind is there, the tool's instructions per input byte. Then a
 # scaling series of generated sources (time per MB should stay flat) and the
@@ -37,6 +42,22 @@ corpus_mb=64
 [ "$quick" = 1 ] && corpus_mb=16
 "$helper" corpus "$work/corpus" "$corpus_mb" 1
 find "$work/corpus" -type f | LC_ALL=C sort >"$work/corpus.list"
+kernel_tar=${LINUX_SOURCE:-/usr/src/linux-source-6.1.tar.xz}
+if [ -f "$kernel_tar" ]; then
+  mkdir -p "$work/kernel"
+  tar -xJf "$kernel_tar" -C "$work/kernel" --wildcards '*.c'
+  find "$work/kernel" -type f -name '*.c' | LC_ALL=C sort >"$work/kernel.all"
+  # The first files up to 200 MB as the list; the first 64 MB as one file.
+  : >"$work/kernel.list"
+  total=0
+  while IFS= read -r file; do
+    [ "$total" -ge $((200 << 20)) ] && break
+    echo "$file" >>"$work/kernel.list"
+    total=$((total + $(stat -c %s "$file")))
+  done <"$work/kernel.all"
+  xargs cat <"$work/kernel.all" | head -c $((64 << 20)) >"$work/kernel.c"
+  head -c $((1 << 20)) "$work/kernel.c" >"$work/kernel-1mb.c"
+fi
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
 bytes_of_list() { xargs cat <"$1" | wc -c; }
@@ -89,7 +110,8 @@ report() {
   fi
 }
 
-echo "(limits: the tool's median at most 2.5x wc -l on (a), 6x on (b) and (c); peak under 8 MiB)"
+echo "(limits: the tool's median at most 2.5x wc -l on (a), 6x on (b) and (c), 1x on the"
+echo " kernel's file list and 4x on its one file; peak under 8 MiB)"
 if [ -s "$work/include.list" ]; then
   mapfile -t headers <"$work/include.list"
   report "(a) /usr/include, file list" "$(bytes_of_list "$work/include.list")" 2.5 "${headers[@]}"
@@ -97,6 +119,22 @@ if [ -s "$work/include.list" ]; then
 fi
 mapfile -t units <"$work/corpus.list"
 report "(c) generated corpus" "$(bytes_of_list "$work/corpus.list")" 6 "${units[@]}"
+if [ -s "$work/kernel.list" ]; then
+  mapfile -t kernel_files <"$work/kernel.list"
+  report "(d) kernel .c, file list" "$(bytes_of_list "$work/kernel.list")" 1 "${kernel_files[@]}"
+  report "(d) kernel .c, one file" "$(wc -c <"$work/kernel.c")" 4 "$work/kernel.c"
+  if command -v valgrind >/dev/null; then
+    : >"$work/nothing.c"
+    refs_of() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+      sed -n 's/.*I *refs: *//p' | tr -d ,; }
+    printf '(d) whole run on 1 MB of kernel .c: %s instructions per byte (limit 5)\n' \
+      "$(instructions_per_byte $((1 << 20)) "$tool" "$work/kernel-1mb.c")"
+    printf '(d) empty input: dclsift %s instructions, wc -l %s\n' \
+      "$(refs_of "$tool" "$work/nothing.c")" "$(refs_of wc -l "$work/nothing.c")"
+  fi
+else
+  echo "(d) skipped: no $kernel_tar (apt-get install linux-source-6.1)"
+fi
 
 # --- scaling -------------------------------------------------------------------
 with_valgrind=0
