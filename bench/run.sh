@@ -55,7 +55,8 @@ if [ -f "$kernel_tar" ]; then
     echo "$file" >>"$work/kernel.list"
     total=$((total + $(stat -c %s "$file")))
   done <"$work/kernel.all"
-  xargs cat <"$work/kernel.all" | head -c $((64 << 20)) >"$work/kernel.c"
+  # (cat stops early when head has what it needs)
+  (set +o pipefail; xargs cat <"$work/kernel.all" 2>/dev/null | head -c $((64 << 20)) >"$work/kernel.c")
   head -c $((1 << 20)) "$work/kernel.c" >"$work/kernel-1mb.c"
 fi
 

@@ -69,6 +69,26 @@ TEST(Driver, UnreadableFileStopsTheRunAndKeepsEarlierOutput) {
   EXPECT_EQ(outcome.err, locked + ": Permission denied\n");
 }
 
+#ifdef _WIN32
+// Names that Windows maps to devices are the files they name, and a path
+// with "." and ".." or trailing dots reads as Windows users expect.
+TEST(Driver, DeviceNamesAndDotsNameFiles) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("dclsift-dev-" + std::to_string(dclsift_tests::process_id()));
+  std::filesystem::create_directories(dir / "sub");
+  // Made and removed through an extended-length name: "aux.c" alone is the device.
+  const std::filesystem::path file(L"\\\\?\\" + (dir / "aux.c").wstring());
+  std::ofstream(file) << "int f(void) { }\n";
+  const std::string spelled = (dir / "sub" / ".." / "." / "aux.c..").string();
+  InputStream in(std::string_view(""));
+  const Outcome outcome = run_with({"-p", spelled}, in);
+  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "\n/* " + spelled + " */\nint f ( void );\n");
+}
+#endif
+
 TEST(Driver, CommandLineStopsAtFirstNonOption) {
   const std::vector<std::string_view> args = {"-n", "-", "-sp", "", "-x"};
   const CommandLine line = parse_command_line(args);
