@@ -97,7 +97,7 @@ int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
 // A preprocessor line whose "#" has been read: dropped, or read by the
 // conditions when they are in use.
 int skip_directive_bulk(InputStream& in, ReaderState& state) {
-  return state.conditions != nullptr
+  return state.conditions != nullptr && !state.conditions->drops(in)
              ? state.conditions->read_directive(in, state, skip_directive_rest_bulk)
              : skip_directive_rest_bulk(in, state);
 }
@@ -109,7 +109,7 @@ void note_ordinary(const unsigned char* from, const unsigned char* to,
   while (to != from) {
     --to;
     if (!is_white_space(*to)) {
-      state.last_char = *to;
+      note_delivered(state, *to);
       return;
     }
   }
@@ -380,7 +380,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
   const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
   const std::uint64_t newlines = held.masks.newlines & unread;
   std::uint64_t stops = held.masks.stops & unread;
-  const bool noting = state.conditions != nullptr;  // the last character delivered matters
+  const bool noting = tracks_delivered(state);  // the last character delivered matters
   while (stops != 0) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
@@ -405,7 +405,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
           // A literal is delivered as "0"; a comment delivers nothing, so
           // what came before it may be the last character.
           if (c != '/') {
-            state.last_char = '0';
+            note_delivered(state, '0');
           } else {
             note_ordinary(held.note_from, stop, state);
           }
@@ -468,7 +468,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
-  const bool noting = state.conditions != nullptr;
+  bool noting = tracks_delivered(state);
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
@@ -494,9 +494,14 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     if (noting) note_ordinary(held.note_from, stop, state);
     const int c = take_stop(in, state, stop, first, second);
     held.note_from = in.pos();
+    const bool was_noting = noting;
+    noting = tracks_delivered(state);  // a directive may have opened or closed a group
+    if constexpr (kind == WindowKind::statement) {
+      if (noting && !was_noting && c >= 0) return kTrackingBegan;
+    }
     if (c == kNothing) continue;
     if (c < 0) return -1;
-    if (noting && !is_white_space(c)) state.last_char = c;
+    if (noting && !is_white_space(c)) note_delivered(state, c);
     if (finishes<kind>(c, track)) return track;
   }
 }

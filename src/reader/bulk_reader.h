@@ -20,9 +20,14 @@ int read_source_char_bulk(InputStream& in, ReaderState& state);
 /// Returns false if the input ends first.
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state);
 
+/// What `skip_to_statement_end_bulk` returns when a directive on the way
+/// opened an #if group: the statement goes on after that directive's line.
+inline constexpr int kTrackingBegan = -3;
+
 /// Reads source characters up to the first ";" or "{" that `read_source_char`
 /// would deliver, and returns it with everything before it consumed; a "{"
-/// is returned with its block not yet read. Returns -1 at end of input.
+/// is returned with its block not yet read. Returns -1 at end of input, or
+/// kTrackingBegan.
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state);
 
 /// Whether `byte`, next in the stream, is delivered by `read_source_char` as

@@ -73,7 +73,7 @@ int read_uncommented(InputStream& in, ReaderState& state) noexcept {
 int read_source_char(InputStream& in, ReaderState& state) {
   int c = read_uncommented(in, state);
   if (state.at_line_start && c == '#') {
-    c = state.conditions != nullptr
+    c = state.conditions != nullptr && !state.conditions->drops(in)
             ? state.conditions->read_directive(in, state, skip_directive_rest)
             : skip_directive_rest(in, state);
     if (c < 0) return -1;

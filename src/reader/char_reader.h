@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "reader/input_stream.h"
 
@@ -32,6 +33,7 @@ struct ReaderState {
   std::int64_t block_depth = 0;
   std::int64_t head_depth = kNoHead;
   int last_char = -1;
+  const std::string* last_token = nullptr;  // when set, its last character counts instead
   Conditions* conditions = nullptr;
   // The first construct left open at the end of the input, and its line.
   Unclosed unclosed = Unclosed::none;
@@ -41,6 +43,21 @@ struct ReaderState {
 /// Puts `state` back to its values at the start of an input; what reads its
 /// directives stays.
 void reset_reader_state(ReaderState& state) noexcept;
+
+/// Notes `c` as the last character other than white space delivered (-1:
+/// none since the branch began).
+inline void note_delivered(ReaderState& state, int c) noexcept {
+  state.last_char = c;
+  state.last_token = nullptr;
+}
+
+/// The last character other than white space delivered, or -1: that of the
+/// last token (0 for the empty token of a NUL byte), unless a character was
+/// noted after it.
+[[nodiscard]] inline int last_delivered(const ReaderState& state) noexcept {
+  if (state.last_token == nullptr) return state.last_char;
+  return state.last_token->empty() ? 0 : static_cast<unsigned char>(state.last_token->back());
+}
 
 /// Notes that the input ended inside `what`, begun on `line`, unless an
 /// inner construct was noted first.

@@ -63,25 +63,6 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw, bool* c
   }
 }
 
-// The first byte of a directive's keyword, when only spaces or tabs stand
-// before it in the bytes in hand after the "#" and it is a keyword byte.
-const unsigned char* first_keyword_byte(const InputStream& in) noexcept {
-  const unsigned char* at = in.pos();
-  const unsigned char* end = in.end();
-  while (at != end && (*at == ' ' || *at == '\t')) ++at;
-  return at != end && is_keyword_char(*at) ? at : nullptr;
-}
-
-// Whether a keyword that begins at `first` may be a conditional one: "if..."
-// or "el..." or "en..."; the bytes in hand up to `end` may not say.
-bool may_be_conditional(const unsigned char* first, const unsigned char* end) noexcept {
-  if (first[0] != 'i' && first[0] != 'e') return false;
-  // A backslash pair or a comment after the first letter vanishes, and the
-  // keyword goes on after it.
-  if (end - first < 2 || !is_keyword_char(first[1])) return true;
-  return first[0] == 'i' ? first[1] == 'f' : first[1] == 'l' || first[1] == 'n';
-}
-
 // Where the keyword ends, when the bytes in hand after a directive's "#"
 // settle it plainly: spaces or tabs, the keyword, and a byte after it that
 // needs no rule of its own (no backslash, no slash, and no white space that
@@ -212,14 +193,6 @@ void Conditions::start_input() noexcept {
 
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
-  if (const unsigned char* first = first_keyword_byte(in); first != nullptr &&
-                                                           !may_be_conditional(first, in.end()) &&
-                                                           !(guard_pending_ && *first == 'd')) {
-    // Most directives: "#include", "#define", "#pragma"...
-    guard_pending_ = false;
-    in.advance_to(first);
-    return skip_rest(in, state);
-  }
   const std::int64_t line = state.line_number;
   raw_.clear();
   std::size_t keyword_end = 0;
@@ -256,7 +229,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
   const std::string_view rest = std::string_view(raw_).substr(keyword_end);
   switch (classify(keyword_)) {
     case Keyword::other:
-      check_guard_definition(keyword_, rest);
+      check_guard_definition(state, keyword_, rest);
       break;
     case Keyword::opening:
       open_group(state, keyword_, rest, line);
@@ -283,19 +256,21 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.warned = false;
   group.opening_line = line;
   group.opening_depth = group.branch_depth = brace_depth(state);
-  group.outer_last_char = state.last_char;
+  group.outer_last_char = last_delivered(state);
   group.group_last_char = -1;
-  state.last_char = -1;
+  note_delivered(state, -1);
   const std::string_view name =
       keyword == "ifndef" || keyword == "if" ? guard_name(keyword, rest) : std::string_view();
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
 }
 
-void Conditions::check_guard_definition(std::string_view keyword, std::string_view rest) {
+void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
+                                        std::string_view rest) {
   guard_pending_ = false;
-  if (keyword != "define" || depth_ == 0) return;
-  // Only white space and comments may stand between the two lines.
+  // Only white space and comments may stand between the two lines: nothing
+  // was delivered since the group opened.
+  if (keyword != "define" || depth_ == 0 || last_delivered(state) != -1) return;
   const std::string text = normalize_directive(rest);
   if (!text.starts_with(pending_guard_)) return;
   if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
@@ -311,14 +286,15 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
   const std::int64_t depth = brace_depth(state);
   if (depth != group.opening_depth) warn_unbalanced(group, keyword, line);
   const bool in_head = state.head_depth != kNoHead && depth == state.head_depth;
-  const bool open = depth != group.branch_depth || left_open(state.last_char) || in_head;
-  if (state.last_char != -1) group.group_last_char = state.last_char;
+  const int last = last_delivered(state);
+  const bool open = depth != group.branch_depth || left_open(last) || in_head;
+  if (last != -1) group.group_last_char = last;
   if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
   if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
   group.branch_texts[group.branches++].assign(raw_);
   group.branch_serial = next_serial_++;
   group.branch_depth = depth;
-  state.last_char = -1;
+  note_delivered(state, -1);
   return '\n';
 }
 
@@ -329,8 +305,9 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
   if (check_balance && brace_depth(state) != group.opening_depth) {
     warn_unbalanced(group, "endif", line);
   }
-  if (state.last_char == -1) {
-    state.last_char = group.group_last_char != -1 ? group.group_last_char : group.outer_last_char;
+  if (last_delivered(state) == -1) {
+    note_delivered(state,
+                   group.group_last_char != -1 ? group.group_last_char : group.outer_last_char);
   }
   --depth_;
 }
@@ -346,6 +323,11 @@ int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
     if (c < 0) return -1;
     if (!line_start || c != '#') {
       line_start = c == '\n' || (line_start && is_indentation(c));
+      if (!line_start) {
+        // The rest of the line up to a newline, a backslash or a slash holds
+        // nothing that matters here: it is passed over in hand.
+        in.advance_to(scan_directive(in.pos(), in.end()));
+      }
       continue;
     }
     const std::int64_t line = state.line_number;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/char_class.h"
 #include "reader/char_reader.h"
 
 namespace dclsift {
@@ -69,6 +70,32 @@ class Conditions {
   /// those whose `branch_serial` is below it for as long as they stay so.
   [[nodiscard]] std::uint64_t mark() const noexcept { return next_serial_; }
 
+  /// Whether the reading must keep the brace depth and the last character
+  /// delivered exact: only while a group is open or an include guard is
+  /// awaited. Outside every group nothing reads them but as differences
+  /// from a group's opening, and a group's opening resets them.
+  [[nodiscard]] bool tracking() const noexcept { return depth_ > 0 || guard_pending_; }
+
+  /// Whether the directive whose "#" has just been read can be dropped
+  /// unread, as the bytes in hand after it show: its keyword is no
+  /// conditional one, and no include guard waits for a "#define". Most
+  /// directives ("#include", "#define") are settled here, without a call.
+  [[nodiscard]] bool drops(const InputStream& in) noexcept {
+    const unsigned char* at = in.pos();
+    const unsigned char* end = in.end();
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
+    if (at == end || (char_class(*at) & kKeyword) == 0) return false;
+    if (guard_pending_ && *at == 'd') return false;
+    bool conditional = false;
+    if (*at == 'i' || *at == 'e') {
+      // A backslash pair or a comment may stand after the first letter.
+      if (end - at < 2 || (char_class(at[1]) & kKeyword) == 0) return false;
+      conditional = *at == 'i' ? at[1] == 'f' : at[1] == 'l' || at[1] == 'n';
+    }
+    if (!conditional) guard_pending_ = false;
+    return !conditional;
+  }
+
   /// Reads a directive line whose "#" has been read at the start of a line,
   /// through its newline, which is returned (or -1 at end of input), as the
   /// plain reader drops such a line. `skip_rest` reads the rest of a line
@@ -84,7 +111,8 @@ class Conditions {
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
   int skip_rest_of_group(InputStream& in, ReaderState& state);
-  void check_guard_definition(std::string_view keyword, std::string_view rest);
+  void check_guard_definition(const ReaderState& state, std::string_view keyword,
+                              std::string_view rest);
   void warn_unbalanced(ConditionGroup& group, std::string_view keyword, std::int64_t line);
 
   bool skip_alternatives_;
@@ -97,6 +125,11 @@ class Conditions {
   std::string raw_;      // the directive line being read
   std::string keyword_;  // its keyword
 };
+
+/// Whether the reading of `state` must keep what the directives read exact.
+[[nodiscard]] inline bool tracks_delivered(const ReaderState& state) noexcept {
+  return state.conditions != nullptr && state.conditions->tracking();
+}
 
 /// Brace depth of the characters delivered so far: the braces of the top
 /// level plus those of the block being read.

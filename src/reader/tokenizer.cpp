@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "reader/bulk_reader.h"
+#include "reader/conditions.h"
 
 namespace dclsift {
 
@@ -20,7 +21,7 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
       state.block_depth = 0;
       return false;
     }
-    if (!is_white_space(c)) state.last_char = c;
+    if (!is_white_space(c)) note_delivered(state, c);
     if (c == '{') ++depth;
     if (c == '}') --depth;
   } while (depth > 0);
@@ -31,10 +32,12 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
 // What a token delivered tells the directives read after it: its last
 // character, and a "}" that closes nothing counts the depth down.
 void note_token(const Token& token, ReaderState& state) noexcept {
-  if (state.conditions == nullptr) return;  // only the directives read them
-  const std::string& text = token.text;
-  state.last_char = text.empty() ? 0 : static_cast<unsigned char>(text.back());
-  if (text.size() == 1 && text[0] == '}') --state.outer_depth;
+  state.last_token = &token.text;  // read only where a directive needs it
+}
+
+// A "}" that no block opened counts the depth of what was delivered down.
+void note_single(int c, ReaderState& state) noexcept {
+  if (c == '}') --state.outer_depth;
 }
 
 bool ends_statement(const Token& token) noexcept {
@@ -101,7 +104,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   if (c < 0) return -1;
 
   if (c == '{') {
-    state.last_char = '{';
+    note_delivered(state, '{');
     const std::int64_t line = state.line_number;
     if (!skip_brace_block(in, state)) {
       note_unclosed(state, Unclosed::block, line);
@@ -128,6 +131,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   // Any other character is a token of its own; a NUL byte is the empty token.
   if (c != 0) token.text.push_back(static_cast<char>(c));
   note_token(token, state);
+  note_single(c, state);
   state.lookahead = read_source_char(in, state);
   return 0;
 }
@@ -144,7 +148,7 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   if (c < 0) return -1;
 
   if (c == '{') {
-    state.last_char = '{';
+    note_delivered(state, '{');
     const std::int64_t line = state.line_number;
     if (!skip_brace_block_bulk(in, state)) {
       note_unclosed(state, Unclosed::block, line);
@@ -166,6 +170,7 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
 
   if (c != 0) token.text.push_back(static_cast<char>(c));
   note_token(token, state);
+  note_single(c, state);
   state.lookahead = next_source_char(in, state);
   return 0;
 }
@@ -173,20 +178,30 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
 // The tokens before the statement's end matter to nobody, so they are not
 // made: the source characters are read up to the first ";" or "{" that would
 // begin a token, which is where the token-by-token skip would stop too.
-int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
-  if (state.conditions != nullptr) {
-    // The directives read on the way need every "}" that closes nothing
-    // counted, as the tokens count them.
-    for (;;) {
-      if (next_token_bulk(token, in, state) < 0) return -1;
-      if (ends_statement(token)) return 0;
-    }
+namespace {
+
+// The directives read on the way need every "}" that closes nothing counted,
+// as the tokens count them: while they do, a statement is read by tokens.
+int skip_statement_by_tokens(Token& token, InputStream& in, ReaderState& state) {
+  for (;;) {
+    if (next_token_bulk(token, in, state) < 0) return -1;
+    if (ends_statement(token)) return 0;
   }
+}
+
+}  // namespace
+
+int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
+  if (tracks_delivered(state)) return skip_statement_by_tokens(token, in, state);
   int c = state.lookahead;
   if (c != ';' && c != '{') {
     if (c < 0) return -1;
-    if (!is_white_space(c)) state.last_char = c;  // delivered, though it makes no token
     c = skip_to_statement_end_bulk(in, state);
+    if (c == kTrackingBegan) {
+      // A directive on the way opened a group: the rest is read by tokens.
+      state.lookahead = '\n';
+      return skip_statement_by_tokens(token, in, state);
+    }
     if (c < 0) {
       state.lookahead = -1;
       return -1;
