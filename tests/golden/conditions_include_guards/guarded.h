@@ -42,3 +42,8 @@ int after_more(void) { }
 #define OTHER_NAME_H
 int other_name(void) { }
 #endif
+#ifndef LATE_GUARD
+int declared_first;
+#define LATE_GUARD
+int after_late_define(void) { }
+#endif
