@@ -40,10 +40,37 @@ struct Scan {
   // and where, to tell when a name gets a second, different one; the last
   // head whose input ended inside its parentheses.
   struct Printed {
-    std::uint64_t digest;  // of the words of the line
-    std::int64_t line_number;
+    std::uint64_t name = 0;    // a digest of the name; 0: a free place
+    std::uint64_t digest = 0;  // of the words of the line
+    std::int64_t line_number = 0;
   };
-  std::unordered_map<std::uint64_t, Printed> printed;  // by a digest of the name
+  // By the digest of the name, in places found by probing one after another.
+  struct PrintedTable {
+    std::vector<Printed> places;
+    std::size_t used = 0;
+    // The entry of `name`: the one there, or a new one with `digest` and `line`.
+    const Printed& find_or_add(std::uint64_t name, std::uint64_t digest, std::int64_t line) {
+      name |= 1;  // never 0
+      if (2 * (used + 1) > places.size()) grow();
+      std::size_t at = name & (places.size() - 1);
+      while (places[at].name != 0 && places[at].name != name) at = (at + 1) & (places.size() - 1);
+      if (places[at].name == 0) {
+        places[at] = {name, digest, line};
+        ++used;
+      }
+      return places[at];
+    }
+    void grow() {
+      std::vector<Printed> old =
+          std::exchange(places, std::vector<Printed>(places.empty() ? 1024 : 2 * places.size()));
+      used = 0;
+      for (const Printed& entry : old) {
+        if (entry.name != 0) find_or_add(entry.name, entry.digest, entry.line_number);
+      }
+    }
+  };
+  PrintedTable printed;
+  std::string rendered;  // a line written again, aside
   std::int64_t open_list_line = -1;
   std::string open_list_name;
 };
@@ -99,31 +126,38 @@ std::uint64_t mix_text(std::uint64_t digest, std::string_view text) noexcept {
   return digest ^ (digest >> 29);
 }
 
-// A digest of the words of a prototype line, which decide the whole line.
-std::uint64_t line_digest(const WordList& declaration, const WordList& parameters) noexcept {
-  std::uint64_t digest = 0xcbf29ce484222325u;
-  for (const WordList* list : {&declaration, &parameters}) {
-    for (const Word* node = list->first(); node != nullptr; node = node->next) {
-      if (!node->empty()) digest = mix_text(digest, node->view());
-    }
-    digest = mix_text(digest, "");  // where the declaration ends
+// A digest of the prototype line just written (from `start` of the output),
+// without its line-number comment. When the line is no longer in hand (the
+// output buffer was written out meanwhile), it is written again, aside.
+std::uint64_t written_line_digest(Scan& scan, std::uint64_t start, const WordList& declaration,
+                                  const WordList& parameters, std::int64_t paren_line) {
+  std::string_view line = scan.out.written_since(start);
+  if (line.empty()) {
+    scan.rendered.clear();
+    OutputSink aside(scan.rendered);
+    print_prototype(aside, scan.options, declaration, parameters, paren_line);
+    aside.flush();
+    line = scan.rendered;
   }
-  return digest;
+  if (scan.options.line_numbers) line.remove_prefix(std::min(line.size(), line.find("*/ ") + 3));
+  return mix_text(1, line);
 }
 
 // Warns when a name outside every #if group gets a prototype line that
-// differs from the one it got before in the same input.
+// differs from the one it got before in the same input; `start` is where
+// the line begins in the output.
 void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
-                            std::int64_t paren_line) {
+                            std::int64_t paren_line, std::uint64_t start) {
   if (scan.first_word_groups != 0 || unguarded_groups(*scan.state.conditions) != 0) return;
+  const std::uint64_t digest =
+      written_line_digest(scan, start, declaration, parameters, paren_line);
+  const Scan::Printed& first =
+      scan.printed.find_or_add(mix_text(0, declaration.last()->view()), digest, paren_line);
+  if (first.digest == digest) return;
   const std::string_view name = declaration.last()->view();
-  const std::uint64_t digest = line_digest(declaration, parameters);
-  const auto [first, inserted] =
-      scan.printed.try_emplace(mix_text(0, name), Scan::Printed{digest, paren_line});
-  if (inserted || first->second.digest == digest) return;
   scan.warnings.warn(paren_line, "'" + std::string(name) +
                                      "' gets a second, different prototype here; the first " +
-                                     "is on line " + std::to_string(first->second.line_number) +
+                                     "is on line " + std::to_string(first.line_number) +
                                      ": one of the two is probably misread");
 }
 
@@ -132,8 +166,11 @@ void print_definition(Scan& scan, const WordList& declaration, const WordList& p
   if (scan.options.keep_conditions) {
     scan.conditions_written.enter(scan.out, enclosing_groups(scan));
   }
+  const std::uint64_t start = scan.out.written();
   print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
-  if (scan.warnings.enabled()) check_second_prototype(scan, declaration, parameters, paren_line);
+  if (scan.warnings.enabled()) {
+    check_second_prototype(scan, declaration, parameters, paren_line, start);
+  }
 }
 
 // The name to give in a warning about a head: the last word before its

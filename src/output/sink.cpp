@@ -24,6 +24,7 @@ void OutputSink::write_all(const char* data, std::size_t size) noexcept {
 
 void OutputSink::drain() noexcept {
   write_all(buffer_.data(), used_);
+  drained_ += used_;
   used_ = 0;
 }
 
@@ -34,6 +35,7 @@ void OutputSink::write_through(std::string_view text) noexcept {
     used_ = text.size();
   } else {
     write_all(text.data(), text.size());
+    drained_ += text.size();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,22 @@ class OutputSink {
   /// write failed; `error` then holds the error number.
   bool flush() noexcept;
 
+  /// How many bytes have been written to the sink so far.
+  [[nodiscard]] std::uint64_t written() const noexcept {
+    return target_ != nullptr ? target_->size() : drained_ + used_;
+  }
+
+  /// The bytes written since `written()` was `from`, if they are all still
+  /// in hand (in the buffer, or in the target string); else empty.
+  [[nodiscard]] std::string_view written_since(std::uint64_t from) const noexcept {
+    if (target_ != nullptr) {
+      return from <= target_->size() ? std::string_view(*target_).substr(from) : std::string_view();
+    }
+    if (from < drained_ || from > drained_ + used_) return {};
+    const auto at = static_cast<std::size_t>(from - drained_);
+    return std::string_view(buffer_.data() + at, used_ - at);
+  }
+
   [[nodiscard]] bool failed() const noexcept { return error_ != 0; }
   [[nodiscard]] int error() const noexcept { return error_; }
 
@@ -56,6 +73,7 @@ class OutputSink {
   std::string* target_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
+  std::uint64_t drained_ = 0;  // bytes that left the buffer
   // Only what `used_` counts is ever read, so the buffer is not cleared.
   std::array<char, 16384> buffer_;
 };

@@ -366,7 +366,8 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // has been taken. Otherwise the window is used up, or a stop for the rules (a quote, a
 // backslash, a comment, a directive) is at `pos()`, or there is no window.
 template <WindowKind kind>
-WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held) {
+WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
+                    bool noting) {
   if (!hold_window<kind>(in, held)) {
     close_run(held, in, state);
     return WalkEnd::no_window;
@@ -380,7 +381,6 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
   const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
   const std::uint64_t newlines = held.masks.newlines & unread;
   std::uint64_t stops = held.masks.stops & unread;
-  const bool noting = tracks_delivered(state);  // the last character delivered matters
   while (stops != 0) {
     const int at = std::countr_zero(stops);
     const unsigned char* stop = base + at;
@@ -472,7 +472,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
-    const WalkEnd walk = walk_window<kind>(in, state, track, held);
+    const WalkEnd walk = walk_window<kind>(in, state, track, held, noting);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
@@ -494,10 +494,14 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     if (noting) note_ordinary(held.note_from, stop, state);
     const int c = take_stop(in, state, stop, first, second);
     held.note_from = in.pos();
-    const bool was_noting = noting;
-    noting = tracks_delivered(state);  // a directive may have opened or closed a group
-    if constexpr (kind == WindowKind::statement) {
-      if (noting && !was_noting && c >= 0) return kTrackingBegan;
+    if (c == '\n' && state.conditions != nullptr) {
+      // A directive (which ends with its newline) may have opened or closed
+      // a group.
+      const bool was_noting = noting;
+      noting = tracks_delivered(state);
+      if constexpr (kind == WindowKind::statement) {
+        if (noting && !was_noting) return kTrackingBegan;
+      }
     }
     if (c == kNothing) continue;
     if (c < 0) return -1;

@@ -107,6 +107,11 @@ int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw) {
   for (;;) {
     const unsigned char* stop = scan_directive(in.pos(), in.end());
     raw.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(stop - in.pos()));
+    if (stop != in.end() && *stop == '\n') {  // the end of the line, in hand
+      in.advance_to(stop + 1);
+      ++state.line_number;
+      return '\n';
+    }
     in.advance_to(stop);
     const int c = read_recorded(in, state, raw);
     if (c < 0 || c == '\n') return c;
@@ -250,7 +255,6 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   ConditionGroup& group = stack_[depth_++];
   group.id = next_serial_++;
   group.branch_serial = next_serial_++;
-  group.opening_text.assign(raw_);
   group.branches = 0;
   group.guard = false;
   group.warned = false;
@@ -259,10 +263,14 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.outer_last_char = last_delivered(state);
   group.group_last_char = -1;
   note_delivered(state, -1);
-  const std::string_view name =
-      keyword == "ifndef" || keyword == "if" ? guard_name(keyword, rest) : std::string_view();
+  // Only "#ifndef X" and "#if !defined..." can open a guard.
+  const std::size_t first = rest.find_first_not_of(" \t\v\f\r");
+  const bool may_guard = keyword == "ifndef" ||
+                         (keyword == "if" && first != std::string_view::npos && rest[first] == '!');
+  const std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
+  group.opening_text.swap(raw_);  // `rest` is not read after this
 }
 
 void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
@@ -291,7 +299,7 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
   if (last != -1) group.group_last_char = last;
   if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
   if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
-  group.branch_texts[group.branches++].assign(raw_);
+  group.branch_texts[group.branches++].swap(raw_);
   group.branch_serial = next_serial_++;
   group.branch_depth = depth;
   note_delivered(state, -1);
