@@ -200,29 +200,37 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
   const std::int64_t line = state.line_number;
   raw_.clear();
+  std::size_t keyword_begin = 0;
   std::size_t keyword_end = 0;
+  bool keyword_in_raw = false;  // or in `keyword_`
+  Keyword kind = Keyword::other;
   int c = 0;
   const unsigned char* word = nullptr;
   if (const unsigned char* end = plain_keyword_end(in, word); end != nullptr) {
-    // Most directives: the keyword is in hand, and most are no conditional.
+    // The keyword is in hand.
     const std::string_view keyword(reinterpret_cast<const char*>(word),
                                    static_cast<std::size_t>(end - word));
-    if (classify(keyword) == Keyword::other && !(guard_pending_ && keyword == "define")) {
+    kind = classify(keyword);
+    if (kind == Keyword::other && !(guard_pending_ && keyword == "define")) {
       guard_pending_ = false;
       in.advance_to(end);
       return skip_rest(in, state);
     }
-    keyword_.assign(keyword);
+    // The rest of the line is kept where it is written (-c) or tells an
+    // include guard; "#else" and "#endif" are written bare.
+    const bool bare = keyword == "else" || kind == Keyword::closing;
+    const bool text_needed =
+        skip_alternatives_ ? !bare : keyword == "ifndef" || keyword == "if" || keyword == "define";
+    keyword_begin = static_cast<std::size_t>(word - in.pos());
     raw_.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(end - in.pos()));
     keyword_end = raw_.size();
+    keyword_in_raw = true;
     in.advance_to(end);
-    // Without -c the text is only needed to tell include guards.
-    const bool text_needed =
-        skip_alternatives_ || keyword == "ifndef" || keyword == "if" || keyword == "define";
     c = text_needed ? read_line_recorded(in, state, raw_) : skip_rest(in, state);
   } else {
     c = read_keyword(in, state, raw_, keyword_, keyword_end);
-    if (classify(keyword_) == Keyword::other && !(guard_pending_ && keyword_ == "define")) {
+    kind = classify(keyword_);
+    if (kind == Keyword::other && !(guard_pending_ && keyword_ == "define")) {
       guard_pending_ = false;
       return c == '\n' || c < 0 ? c : skip_rest(in, state);
     }
@@ -231,16 +239,19 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
       c = read_line_recorded(in, state, raw_);
     }
   }
+  const std::string_view keyword =
+      keyword_in_raw ? std::string_view(raw_).substr(keyword_begin, keyword_end - keyword_begin)
+                     : std::string_view(keyword_);
   const std::string_view rest = std::string_view(raw_).substr(keyword_end);
-  switch (classify(keyword_)) {
+  switch (kind) {
     case Keyword::other:
-      check_guard_definition(state, keyword_, rest);
+      check_guard_definition(state, keyword, rest);
       break;
     case Keyword::opening:
-      open_group(state, keyword_, rest, line);
+      open_group(state, keyword, rest, line);
       break;
     case Keyword::branch:
-      if (c >= 0) return change_branch(in, state, keyword_, line);
+      if (c >= 0) return change_branch(in, state, keyword, line);
       break;
     case Keyword::closing:
       close_group(state, line, true);
@@ -264,9 +275,10 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.group_last_char = -1;
   note_delivered(state, -1);
   // Only "#ifndef X" and "#if !defined..." can open a guard.
-  const std::size_t first = rest.find_first_not_of(" \t\v\f\r");
-  const bool may_guard = keyword == "ifndef" ||
-                         (keyword == "if" && first != std::string_view::npos && rest[first] == '!');
+  std::size_t first = 0;
+  while (first < rest.size() && is_white_space(static_cast<unsigned char>(rest[first]))) ++first;
+  const bool may_guard =
+      keyword == "ifndef" || (keyword == "if" && first < rest.size() && rest[first] == '!');
   const std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
