@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "decl/parameters.h"
@@ -36,12 +35,12 @@ struct Scan {
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
   std::vector<const ConditionGroup*> enclosing;
-  // With -w: the prototype line written for each name outside every group,
-  // and where, to tell when a name gets a second, different one; the last
-  // head whose input ended inside its parentheses.
+  // With -w: a digest of the prototype line written for each name outside
+  // every group, and where, to tell when a name gets a second, different
+  // one; the last head whose input ended inside its parentheses.
   struct Printed {
     std::uint64_t name = 0;    // a digest of the name; 0: a free place
-    std::uint64_t digest = 0;  // of the words of the line
+    std::uint64_t digest = 0;  // of the line, without its -n comment
     std::int64_t line_number = 0;
   };
   // By the digest of the name, in places found by probing one after another.

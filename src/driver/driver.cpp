@@ -125,15 +125,15 @@ int process_inputs(Run& run, std::span<const std::string_view> files, InputStrea
   return 0;
 }
 
-// Flushes standard output and reports a failed write to it.
-int finish(Run& run, int status) {
-  if (!run.out.flush()) {
-    run.err.write("dclsift: write error: ");
-    run.err.write(std::strerror(run.out.error()));
-    run.err.put('\n');
+// Flushes the output and reports a failed write to it; returns the status.
+int finish(OutputSink& out, OutputSink& err, int status) {
+  if (!out.flush()) {
+    err.write("dclsift: write error: ");
+    err.write(std::strerror(out.error()));
+    err.put('\n');
     status = 1;
   }
-  run.err.flush();
+  err.flush();
   return status;
 }
 
@@ -215,7 +215,7 @@ int read_all(const CommandLine& line, std::span<const std::string_view> args,
     err.write("dclsift: out of memory\n");
     status = 1;
   }
-  status = finish(run, status);
+  status = finish(out, err, status);
   failed = status != 0;
   if (line.warnings_fail && run.warnings.count() > 0) status = 1;
   return status;
@@ -228,11 +228,11 @@ int read_all_into_file(const CommandLine& line, std::span<const std::string_view
   const std::string file(line.output_file);
   const std::span<const std::string_view> inputs = args.subspan(line.first_file);
   if (const int fault = check_output_file(file, inputs); fault != 0) {
-    err.write(file);
-    err.write(fault < 0 ? ": is also an input; it is left as it is\n" : ": ");
-    if (fault > 0) {
-      err.write(std::strerror(fault));
-      err.put('\n');
+    if (fault < 0) {
+      err.write(file);
+      err.write(": is also an input; it is left as it is\n");
+    } else {
+      report_error(err, file, fault);
     }
     err.flush();
     return 1;
@@ -261,16 +261,7 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
   if (!line.valid || line.action != Action::read_inputs) {
     OutputSink& target = line.valid ? out : err;
     target.write(line.action == Action::version ? kVersion : kUsage);
-    const bool written = out.flush();
-    err.flush();
-    if (!written) {
-      err.write("dclsift: write error: ");
-      err.write(std::strerror(out.error()));
-      err.put('\n');
-      err.flush();
-      return 1;
-    }
-    return line.valid ? 0 : 1;
+    return finish(out, err, line.valid ? 0 : 1);
   }
   if (line.has_output_file) return read_all_into_file(line, args, standard_input, err, path);
   bool failed = false;

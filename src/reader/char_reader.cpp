@@ -6,13 +6,8 @@
 namespace dclsift {
 
 int read_unescaped(InputStream& in, ReaderState& state) noexcept {
-  int c = read_byte(in, state);
-  while (c == '\\') {
-    const int dropped = read_byte(in, state);
-    c = read_byte(in, state);
-    if (dropped == '\r' && c == '\n') c = read_byte(in, state);
-  }
-  return c;
+  DropRecord nothing;
+  return read_unescaped_recording(in, state, nothing);
 }
 
 // The opening star cannot also be the star of the closing pair.
@@ -55,19 +50,8 @@ int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
 }
 
 int read_uncommented(InputStream& in, ReaderState& state) noexcept {
-  for (;;) {
-    const int c = read_unescaped(in, state);
-    if (c != '/' || state.literal_quote != 0) return c;
-    const int next = read_byte(in, state);
-    if (next == '/') return skip_line_comment(in, state);
-    if (next != '*') {
-      // An ordinary slash: the byte after it is read again by the next call.
-      if (next == '\n') --state.line_number;
-      in.unget(next);
-      return c;
-    }
-    if (!skip_comment(in, state)) return -1;
-  }
+  DropRecord nothing;
+  return read_uncommented_recording(in, state, nothing);
 }
 
 int read_source_char(InputStream& in, ReaderState& state) {

@@ -34,10 +34,10 @@ struct ReaderState {
   std::int64_t head_depth = kNoHead;
   int last_char = -1;
   const std::string* last_token = nullptr;  // when set, its last character counts instead
-  Conditions* conditions = nullptr;
+  Conditions* conditions = nullptr;         // reads the directives; null: they are dropped
   // The first construct left open at the end of the input, and its line.
   Unclosed unclosed = Unclosed::none;
-  std::int64_t unclosed_line = 0;  // reads the directives; null: they are dropped
+  std::int64_t unclosed_line = 0;
 };
 
 /// Puts `state` back to its values at the start of an input; what reads its
@@ -74,11 +74,6 @@ inline int read_byte(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
-/// The next byte that is not part of a backslash pair, or -1. A backslash
-/// takes the byte after it away with it; a backslash before a CR-LF pair
-/// takes both, so that a line continuation in a CRLF file still works.
-int read_unescaped(InputStream& in, ReaderState& state) noexcept;
-
 /// The rest of a block comment whose "/*" has been read; false if the input
 /// ends first.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept;
@@ -90,7 +85,54 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept;
 /// The rest of a preprocessor line, through its newline (returned) or -1.
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept;
 
-/// The next byte after backslash pairs and comments have been removed, or -1.
+/// What the two layers below `read_source_char` drop, for a caller that keeps
+/// it: `pair` gets the byte after each backslash that goes with it (-1 at
+/// the end of the input), `comment` is called for each comment. This one
+/// keeps nothing.
+struct DropRecord {
+  void pair(int /*dropped*/) noexcept {}
+  void comment() noexcept {}
+};
+
+/// The next byte that is not part of a backslash pair, or -1. A backslash
+/// takes the byte after it away with it; a backslash before a CR-LF pair
+/// takes both, so that a line continuation in a CRLF file still works.
+/// `record` hears of each pair dropped.
+template <class Record>
+int read_unescaped_recording(InputStream& in, ReaderState& state, Record& record) {
+  int c = read_byte(in, state);
+  while (c == '\\') {
+    const int dropped = read_byte(in, state);
+    c = read_byte(in, state);
+    if (dropped == '\r' && c == '\n') c = read_byte(in, state);
+    record.pair(dropped);
+  }
+  return c;
+}
+int read_unescaped(InputStream& in, ReaderState& state) noexcept;
+
+/// The next byte after backslash pairs and comments have been removed, or
+/// -1; `record` hears of what is dropped.
+template <class Record>
+int read_uncommented_recording(InputStream& in, ReaderState& state, Record& record) {
+  for (;;) {
+    const int c = read_unescaped_recording(in, state, record);
+    if (c != '/' || state.literal_quote != 0) return c;
+    const int next = read_byte(in, state);
+    if (next == '/') {
+      record.comment();
+      return skip_line_comment(in, state);
+    }
+    if (next != '*') {
+      // An ordinary slash: the byte after it is read again by the next call.
+      if (next == '\n') --state.line_number;
+      in.unget(next);
+      return c;
+    }
+    if (!skip_comment(in, state)) return -1;
+    record.comment();
+  }
+}
 int read_uncommented(InputStream& in, ReaderState& state) noexcept;
 
 /// The next source character, with preprocessor lines skipped and every

@@ -28,39 +28,30 @@ bool is_keyword_char(int c) noexcept {
   return (char_class(c) & kKeyword) != 0;
 }
 
-// `read_uncommented`, appending to `raw` what the written text of the
-// directive keeps besides the characters returned: a comment becomes a
-// space, and a backslash pair stays as it is, except that a backslash before
-// a newline, or before a carriage return (with the newline after it), joins
-// the lines.
-int read_recorded(InputStream& in, ReaderState& state, std::string& raw, bool* comment = nullptr) {
-  for (;;) {
-    int c = read_byte(in, state);
-    while (c == '\\') {
-      const int dropped = read_byte(in, state);
-      c = read_byte(in, state);
-      if (dropped == '\r' && c == '\n') c = read_byte(in, state);
-      if (dropped >= 0 && dropped != '\n' && dropped != '\r') {
-        raw.push_back('\\');
-        raw.push_back(static_cast<char>(dropped));
-      }
-    }
-    if (c != '/' || state.literal_quote != 0) return c;
-    const int next = read_byte(in, state);
-    if (next == '/') {
-      raw.push_back(' ');
-      if (comment != nullptr) *comment = true;
-      return skip_line_comment(in, state);
-    }
-    if (next != '*') {
-      if (next == '\n') --state.line_number;
-      in.unget(next);
-      return c;
-    }
-    if (!skip_comment(in, state)) return -1;
-    raw.push_back(' ');
-    if (comment != nullptr) *comment = true;
+// What the written text of a directive keeps of what the reader drops: a
+// comment becomes a space, and a backslash pair stays as it is, except that
+// a backslash before a newline, or before a carriage return (with the
+// newline after it), joins the lines.
+struct DirectiveRecord {
+  std::string& raw;
+  bool comment_seen = false;
+
+  void pair(int dropped) {
+    if (dropped < 0 || dropped == '\n' || dropped == '\r') return;
+    raw.push_back('\\');
+    raw.push_back(static_cast<char>(dropped));
   }
+  void comment() {
+    raw.push_back(' ');
+    comment_seen = true;
+  }
+};
+
+// `read_uncommented`, keeping in `raw` what the directive's text keeps of
+// what it drops.
+int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
+  DirectiveRecord record{raw};
+  return read_uncommented_recording(in, state, record);
 }
 
 // Where the keyword ends, when the bytes in hand after a directive's "#"
@@ -90,11 +81,11 @@ int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::str
     c = read_recorded(in, state, raw);
   }
   // A comment ends the keyword as a space would: "#if/**/X" is "#if X".
-  bool comment = false;
-  while (is_keyword_char(c) && !comment) {
+  DirectiveRecord record{raw};
+  while (is_keyword_char(c) && !record.comment_seen) {
     keyword.push_back(static_cast<char>(c));
     raw.push_back(static_cast<char>(c));
-    c = read_recorded(in, state, raw, &comment);
+    c = read_uncommented_recording(in, state, record);
   }
   keyword_end = raw.size();
   return c;

@@ -29,8 +29,8 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
   return true;
 }
 
-// What a token delivered tells the directives read after it: its last
-// character, and a "}" that closes nothing counts the depth down.
+// A token delivered: its last character is the last one delivered, for the
+// directives read after it.
 void note_token(const Token& token, ReaderState& state) noexcept {
   state.last_token = &token.text;  // read only where a directive needs it
 }
