@@ -373,6 +373,7 @@ TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
         form.sets[set](p, actual);
         ASSERT_EQ(actual.stops, expected.stops) << form.name << ", set " << set;
         ASSERT_EQ(actual.newlines, expected.newlines) << form.name << ", set " << set;
+        ASSERT_EQ(actual.newline_count, expected.newline_count) << form.name << ", set " << set;
       }
     }
   }

@@ -439,7 +439,9 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     }
     stops &= stops - 1;
   }
-  state.line_number += count_bits(newlines);
+  // The newlines of the window from `pos()` on: those before it are counted.
+  const std::uint64_t counted = held.masks.newlines & ~unread;
+  state.line_number += held.masks.newline_count - (counted != 0 ? count_bits(counted) : 0);
   in.advance_to(base + kWindowSize);  // the run goes on into the next window
   return WalkEnd::window_used;
 }

@@ -43,6 +43,7 @@ void window_plain(const unsigned char* p, ByteWindow& window) noexcept {
     window.stops |= std::uint64_t{Set::test(p[i])} << i;
     window.newlines |= std::uint64_t{p[i] == '\n'} << i;
   }
+  window.newline_count = count_bits(window.newlines);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -67,7 +68,7 @@ void window_sse2(const unsigned char* p, ByteWindow& window) noexcept {
     stops |= std::uint64_t{hits} << i;
     newlines |= std::uint64_t{lines} << i;
   }
-  window = {stops, newlines};
+  window = {stops, newlines, count_bits(newlines)};
 }
 
 // Thirty-two lanes at a time, where the processor has AVX2.
@@ -80,8 +81,10 @@ template <unsigned char... Bytes>
   return hits;
 }
 
+// Every processor with AVX2 has POPCNT too.
 template <class Set>
-[[gnu::target("avx2")]] void window_avx2(const unsigned char* p, ByteWindow& window) noexcept {
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void window_avx2_inline(
+    const unsigned char* p, ByteWindow& window) noexcept {
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -92,8 +95,36 @@ template <class Set>
       static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
   const auto lines_high =
       static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
-  window = {stops_low | std::uint64_t{stops_high} << 32,
-            lines_low | std::uint64_t{lines_high} << 32};
+  const std::uint64_t lines = lines_low | std::uint64_t{lines_high} << 32;
+  window = {stops_low | std::uint64_t{stops_high} << 32, lines,
+            static_cast<int>(__builtin_popcountll(lines))};
+}
+
+template <class Set>
+[[gnu::target("avx2,popcnt")]] void window_avx2(const unsigned char* p,
+                                                ByteWindow& window) noexcept {
+  window_avx2_inline<Set>(p, window);
+}
+
+// `scan` below, window by window in one AVX2 loop.
+template <class Set>
+[[gnu::target("avx2,popcnt")]] const unsigned char* scan_avx2(const unsigned char* p,
+                                                              const unsigned char* end,
+                                                              std::int64_t* newlines) noexcept {
+  std::int64_t lines = 0;
+  for (; end - p >= kWindowSize; p += kWindowSize) {
+    ByteWindow found;
+    window_avx2_inline<Set>(p, found);
+    if (found.stops != 0) {
+      const int stop = std::countr_zero(found.stops);
+      lines += __builtin_popcountll(found.newlines & low_bits(stop));
+      if (newlines != nullptr) *newlines += lines;
+      return p + stop;
+    }
+    lines += found.newline_count;
+  }
+  if (newlines != nullptr) *newlines += lines;
+  return scan_plain<Set>(p, end, newlines);
 }
 
 // Asked once, when the program starts; nothing scans before that.
@@ -130,6 +161,9 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 template <class Set>
 const unsigned char* scan(const unsigned char* p, const unsigned char* end,
                           std::int64_t* newlines) noexcept {
+#ifdef DCLSIFT_VECTOR_SCAN
+  if (has_avx2()) return scan_avx2<Set>(p, end, newlines);
+#endif
   for (; end - p >= kWindowSize; p += kWindowSize) {
     ByteWindow found;
     window<Set>(p, found);
@@ -138,7 +172,7 @@ const unsigned char* scan(const unsigned char* p, const unsigned char* end,
       if (newlines != nullptr) *newlines += count_bits(found.newlines & low_bits(stop));
       return p + stop;
     }
-    if (newlines != nullptr) *newlines += count_bits(found.newlines);
+    if (newlines != nullptr) *newlines += found.newline_count;
   }
   return scan_plain<Set>(p, end, newlines);
 }

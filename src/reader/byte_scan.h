@@ -7,10 +7,12 @@
 namespace dclsift {
 
 /// A window of 64 bytes in hand, as bit masks (bit i for the byte at i): the
-/// bytes that a scan stops at, and the newlines.
+/// bytes that a scan stops at, and the newlines; and how many newlines there
+/// are, counted where the processor has an instruction for it.
 struct ByteWindow {
   std::uint64_t stops = 0;
   std::uint64_t newlines = 0;
+  int newline_count = 0;
 };
 
 inline constexpr int kWindowSize = 64;
