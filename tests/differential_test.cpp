@@ -54,7 +54,7 @@ Trace trace(std::string_view input, std::size_t size, bool reference) {
   for (std::size_t i = 0;; ++i) {
     const bool skip = i % 5 == 4;
     if ((skip ? skip_statement(token, in, state) : next_token(token, in, state)) < 0) break;
-    result.tokens.push_back(skip ? "skip:" + token.text : token.text);
+    result.tokens.push_back(skip ? "skip:" + std::string(token.text) : std::string(token.text));
     result.lines.push_back(state.line_number);
   }
   result.last_line = state.line_number;

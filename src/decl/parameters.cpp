@@ -45,27 +45,27 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   std::int64_t paren_depth = 0;
   bool token_seen = false;
   WordList current = WordList::with_head(&parser.words);
-  const std::string& text = parser.token.text;
+  const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
-    if (!token_seen && text[0] == '(') parser.list_wrapped = true;
-    if (text[0] == ')') {
+    if (!token_seen && parser.token.first() == '(') parser.list_wrapped = true;
+    if (parser.token.first() == ')') {
       if (paren_depth == 0) {
         if (token_seen) store_parameter(parser, std::move(current));
         return std::nullopt;
       }
       --paren_depth;
     }
-    if (text[0] == ';') return ParseKind::DECLARATION_ONLY;
+    if (parser.token.first() == ';') return ParseKind::DECLARATION_ONLY;
     token_seen = true;
-    if (text[0] == ',' && paren_depth == 0) {
+    if (parser.token.first() == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
       current = WordList::with_head(&parser.words);
       continue;
     }
     current.append(text);
-    if (text[0] == '(') ++paren_depth;
+    if (parser.token.first() == '(') ++paren_depth;
   }
 }
 
@@ -183,10 +183,10 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
   bool token_seen = false;
   WordList base_words = WordList::with_head(&parser.words);
   WordList current = WordList::with_head(&parser.words);
-  const std::string& text = parser.token.text;
+  const std::string_view& text = parser.token.text;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
-    if (text[0] == ',' && paren_depth == 0) {
+    if (parser.token.first() == ',' && paren_depth == 0) {
       if (!token_seen) return {ParseKind::NO_LIST, {}};
       match_declarator(parser, base_words, current, state.line_number);
       if (!base_taken) {
@@ -196,7 +196,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
       current = WordList::with_head(&parser.words);
       continue;
     }
-    if (text[0] == ';') {
+    if (parser.token.first() == ';') {
       if (!token_seen) return {ParseKind::DECLARATION_ONLY, {}};
       match_declarator(parser, base_words, current, state.line_number);
       base_taken = false;
@@ -204,18 +204,18 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
       current = WordList::with_head(&parser.words);
       continue;
     }
-    if (std::string_view(text) == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
-    if (std::string_view(text) == "register") continue;
+    if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (text == "register") continue;
     // No parameter declaration begins with "(": the head was a parenthesised
     // declarator such as "(*fp)" in "int (*fp)(int);", not a definition.
-    if (!token_seen && text[0] == '(') {
+    if (!token_seen && parser.token.first() == '(') {
       note_declarator_name(parser);
       return {ParseKind::NO_LIST, {}};
     }
     token_seen = true;
     current.append(text);
-    if (text[0] == '(') ++paren_depth;
-    if (text[0] == ')') --paren_depth;
+    if (parser.token.first() == '(') ++paren_depth;
+    if (parser.token.first() == ')') --paren_depth;
   }
 }
 
@@ -234,7 +234,7 @@ ParseResult read_after_prototype_list(ParameterParser& parser, InputStream& in, 
   bool comma_seen = false;
   bool after_name = false;  // the last token was the name, outside parentheses
   bool second_head = false;
-  const std::string& text = parser.token.text;
+  const std::string_view& text = parser.token.text;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
     const std::string_view token = text;

@@ -33,8 +33,7 @@ struct ReaderState {
   std::int64_t block_depth = 0;
   std::int64_t head_depth = kNoHead;
   int last_char = -1;
-  const std::string* last_token = nullptr;  // when set, its last character counts instead
-  Conditions* conditions = nullptr;         // reads the directives; null: they are dropped
+  Conditions* conditions = nullptr;  // reads the directives; null: they are dropped
   // The first construct left open at the end of the input, and its line.
   Unclosed unclosed = Unclosed::none;
   std::int64_t unclosed_line = 0;
@@ -48,15 +47,12 @@ void reset_reader_state(ReaderState& state) noexcept;
 /// none since the branch began).
 inline void note_delivered(ReaderState& state, int c) noexcept {
   state.last_char = c;
-  state.last_token = nullptr;
 }
 
-/// The last character other than white space delivered, or -1: that of the
-/// last token (0 for the empty token of a NUL byte), unless a character was
-/// noted after it.
+/// The last character other than white space delivered, or -1 (0 for the
+/// empty token of a NUL byte).
 [[nodiscard]] inline int last_delivered(const ReaderState& state) noexcept {
-  if (state.last_token == nullptr) return state.last_char;
-  return state.last_token->empty() ? 0 : static_cast<unsigned char>(state.last_token->back());
+  return state.last_char;
 }
 
 /// Notes that the input ended inside `what`, begun on `line`, unless an

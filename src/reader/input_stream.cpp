@@ -21,7 +21,7 @@ bool InputStream::refill() noexcept {
     }
     std::memcpy(buffer_, source_, size);
     source_ += size;
-    pos_ = buffer_;
+    begin_ = pos_ = buffer_;
     end_ = buffer_ + size;
     ++fills_;
     return true;
@@ -29,7 +29,7 @@ bool InputStream::refill() noexcept {
   for (;;) {
     const long n = platform::read_bytes(fd_, buffer_, capacity_);
     if (n > 0) {
-      pos_ = buffer_;
+      begin_ = pos_ = buffer_;
       end_ = buffer_ + n;
       ++fills_;
       return true;

@@ -27,7 +27,9 @@ class InputStream {
 
   /// Reads the bytes of `data` in place; `data` must outlive the stream.
   explicit InputStream(std::string_view data) noexcept
-      : pos_(reinterpret_cast<const unsigned char*>(data.data())), end_(pos_ + data.size()) {}
+      : begin_(reinterpret_cast<const unsigned char*>(data.data())),
+        pos_(begin_),
+        end_(pos_ + data.size()) {}
 
   /// Reads the bytes of `data` through `buffer`, as if from a file; both
   /// must outlive the stream.
@@ -52,6 +54,10 @@ class InputStream {
   /// The first byte in hand, and the end of the bytes in hand.
   [[nodiscard]] const unsigned char* pos() const noexcept { return pos_; }
   [[nodiscard]] const unsigned char* end() const noexcept { return end_; }
+
+  /// The first byte of the last fill: the bytes from here to `end()` stay
+  /// where they are until the next fill.
+  [[nodiscard]] const unsigned char* begin() const noexcept { return begin_; }
 
   /// Marks the bytes in hand before `next` as read; `next` lies between
   /// `pos()` and `end()`.
@@ -80,6 +86,7 @@ class InputStream {
   int fd_ = -1;                      // -1: memory, read in place or copied in fills
   unsigned char* buffer_ = nullptr;  // refill target
   std::size_t capacity_ = 0;
+  const unsigned char* begin_ = nullptr;       // first byte of the last fill
   const unsigned char* pos_ = nullptr;         // next unread byte
   const unsigned char* end_ = nullptr;         // end of the bytes in hand
   const unsigned char* source_ = nullptr;      // memory not yet copied in

@@ -1,5 +1,6 @@
 #include "reader/tokenizer.h"
 
+#include <array>
 #include <cstdint>
 
 #include "reader/bulk_reader.h"
@@ -29,10 +30,22 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
   return true;
 }
 
+// Every byte as a text of its own, for the tokens of one character.
+constexpr std::array<char, 256> kSingleBytes = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}();
+
+// The token of the single character `c`; a NUL byte is the empty token.
+std::string_view single_char_text(int c) noexcept {
+  return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
+}
+
 // A token delivered: its last character is the last one delivered, for the
-// directives read after it.
+// directives read after it (0 for the empty token).
 void note_token(const Token& token, ReaderState& state) noexcept {
-  state.last_token = &token.text;  // read only where a directive needs it
+  note_delivered(state, token.text.empty() ? 0 : static_cast<unsigned char>(token.text.back()));
 }
 
 // A "}" that no block opened counts the depth of what was delivered down.
@@ -41,14 +54,21 @@ void note_single(int c, ReaderState& state) noexcept {
 }
 
 bool ends_statement(const Token& token) noexcept {
-  return !token.text.empty() && (token.text[0] == ';' || token.text[0] == '{');
+  const char c = token.first();
+  return c == ';' || c == '{';
 }
 
-// The name run that begins with `c` (already taken), read in bulk: runs of
+// What a read returns at the end of the input: the token is then the empty
+// one, as the bytes it viewed may be gone.
+int end_of_input(Token& token) noexcept {
+  token.text = {};
+  return -1;
+}
+
+// The rest of a name whose first bytes are in `text`, read in bulk: runs of
 // name bytes in hand are appended at once. Returns the character after it.
-int read_name_bulk(std::string& text, int c, InputStream& in, ReaderState& state) {
-  do {
-    text.push_back(static_cast<char>(c));
+int read_name_rest_bulk(std::string& text, InputStream& in, ReaderState& state) {
+  for (;;) {
     const unsigned char* begin = in.pos();
     const unsigned char* stop = begin;
     while (stop != in.end() && (kCharClasses[*stop] & kIdentifier) != 0) ++stop;
@@ -57,9 +77,34 @@ int read_name_bulk(std::string& text, int c, InputStream& in, ReaderState& state
       in.advance_to(stop);
       state.at_line_start = false;
     }
-    c = next_source_char(in, state);
-  } while (c > 0 && is_identifier_char(c));
-  return c;
+    const int c = next_source_char(in, state);
+    if (c <= 0 || !is_identifier_char(c)) return c;
+    text.push_back(static_cast<char>(c));
+  }
+}
+
+// A name whose first character `c` has just been taken. When that character
+// is the byte before `pos()`, and the name ends in the bytes in hand before
+// a byte that is delivered as it is, the token views the name where it
+// stands and that byte is taken as the lookahead. Otherwise the name is
+// copied into the token's storage as it is read.
+void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
+  const unsigned char* pos = in.pos();
+  const unsigned char* end = in.end();
+  const bool in_place = pos != in.begin() && pos[-1] == c;
+  const unsigned char* stop = pos;
+  while (stop != end && (kCharClasses[*stop] & kIdentifier) != 0) ++stop;
+  if (in_place && stop != end && passes_through(*stop, state)) {
+    token.text = std::string_view(reinterpret_cast<const char*>(pos - 1),
+                                  static_cast<std::size_t>(stop - pos + 1));
+    in.advance_to(stop + 1);
+    take_plain_byte(*stop, state);
+    state.lookahead = *stop;
+    return;
+  }
+  token.storage.assign(1, static_cast<char>(c));
+  state.lookahead = read_name_rest_bulk(token.storage, in, state);
+  token.text = token.storage;
 }
 
 // Skips the white space that begins at `c` (already taken): runs of white
@@ -101,7 +146,9 @@ int skip_statement(Token& token, InputStream& in, ReaderState& state) {
 int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   int c = state.lookahead;
   while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
-  if (c < 0) return -1;
+  if (c < 0) {
+    return end_of_input(token);
+  }
 
   if (c == '{') {
     note_delivered(state, '{');
@@ -109,27 +156,28 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
     if (!skip_brace_block(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
-      return -1;
+      return end_of_input(token);
     }
-    token.text.assign("{}");
+    token.text = "{}";
     note_token(token, state);
     state.lookahead = read_source_char(in, state);
     return 0;
   }
 
-  token.text.clear();
   if (c > 0 && is_identifier_char(c)) {
+    token.storage.clear();
     do {
-      token.text.push_back(static_cast<char>(c));
+      token.storage.push_back(static_cast<char>(c));
       c = read_source_char(in, state);
     } while (c > 0 && is_identifier_char(c));
+    token.text = token.storage;
     note_token(token, state);
     state.lookahead = c;
     return 0;
   }
 
   // Any other character is a token of its own; a NUL byte is the empty token.
-  if (c != 0) token.text.push_back(static_cast<char>(c));
+  token.text = single_char_text(c);
   note_token(token, state);
   note_single(c, state);
   state.lookahead = read_source_char(in, state);
@@ -138,14 +186,16 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
 
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
   for (;;) {
-    if (next_token_plain(token, in, state) < 0) return -1;
+    if (next_token_plain(token, in, state) < 0) return end_of_input(token);
     if (ends_statement(token)) return 0;
   }
 }
 
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   const int c = skip_white_space_bulk(state.lookahead, in, state);
-  if (c < 0) return -1;
+  if (c < 0) {
+    return end_of_input(token);
+  }
 
   if (c == '{') {
     note_delivered(state, '{');
@@ -153,22 +203,21 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
     if (!skip_brace_block_bulk(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
-      return -1;
+      return end_of_input(token);
     }
-    token.text.assign("{}");
+    token.text = "{}";
     note_token(token, state);
     state.lookahead = next_source_char(in, state);
     return 0;
   }
 
-  token.text.clear();
   if (c > 0 && is_identifier_char(c)) {
-    state.lookahead = read_name_bulk(token.text, c, in, state);
+    read_name_bulk(token, c, in, state);
     note_token(token, state);
     return 0;
   }
 
-  if (c != 0) token.text.push_back(static_cast<char>(c));
+  token.text = single_char_text(c);
   note_token(token, state);
   note_single(c, state);
   state.lookahead = next_source_char(in, state);
@@ -184,7 +233,7 @@ namespace {
 // as the tokens count them: while they do, a statement is read by tokens.
 int skip_statement_by_tokens(Token& token, InputStream& in, ReaderState& state) {
   for (;;) {
-    if (next_token_bulk(token, in, state) < 0) return -1;
+    if (next_token_bulk(token, in, state) < 0) return end_of_input(token);
     if (ends_statement(token)) return 0;
   }
 }
@@ -195,7 +244,7 @@ int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
   if (tracks_delivered(state)) return skip_statement_by_tokens(token, in, state);
   int c = state.lookahead;
   if (c != ';' && c != '{') {
-    if (c < 0) return -1;
+    if (c < 0) return end_of_input(token);
     c = skip_to_statement_end_bulk(in, state);
     if (c == kTrackingBegan) {
       // A directive on the way opened a group: the rest is read by tokens.
@@ -204,7 +253,7 @@ int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
     }
     if (c < 0) {
       state.lookahead = -1;
-      return -1;
+      return end_of_input(token);
     }
   }
   state.lookahead = c;
