@@ -407,5 +407,25 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
   }
 }
 
+// The name scan against its plain form: names of every length up to 40,
+// ended by each of the 256 byte values, at every offset of the text.
+TEST(Differential, NameScanAgreesWithPlainScan) {
+  const std::string letters = "azAZ09_$\x80\xffmQ7";
+  for (int ending = 0; ending < 256; ++ending) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i)
+        text.push_back(letters[(i * 7 + length) % letters.size()]);
+      text.push_back(static_cast<char>(ending));
+      text.append(length % 3 == 0 ? "abc" : "");
+      const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+      const auto* end = begin + text.size();
+      for (const auto* p = begin; p <= end; ++p) {
+        ASSERT_EQ(scan_name(p, end), scalar::scan_name(p, end)) << ending << ", " << length;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dclsift

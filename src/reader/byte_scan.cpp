@@ -3,8 +3,7 @@
 #include <bit>
 #include <cstddef>
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
-#define DCLSIFT_VECTOR_SCAN 1
+#ifdef DCLSIFT_VECTOR_SCAN
 #include <immintrin.h>
 #endif
 
@@ -297,6 +296,10 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
   return scan_plain<Directive>(p, end, nullptr);
+}
+
+const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {
+  return detail::scan_name_plain(p, end);
 }
 
 }  // namespace scalar

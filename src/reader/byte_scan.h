@@ -1,8 +1,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
+
+#include "reader/char_class.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
+#define DCLSIFT_VECTOR_SCAN 1
+#include <emmintrin.h>
+#endif
 
 namespace dclsift {
 
@@ -73,6 +81,58 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 
 /// On a preprocessor line: a newline, a backslash or "/".
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept;
+
+namespace scalar {
+const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
+}  // namespace scalar
+
+namespace detail {
+
+/// The bytes of a name, one at a time.
+inline const unsigned char* scan_name_plain(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  while (p != end && (kCharClasses[*p] & kIdentifier) != 0) ++p;
+  return p;
+}
+
+#ifdef DCLSIFT_VECTOR_SCAN
+
+/// The lanes of `v` that hold a byte from `low` to `low + count - 1`: the
+/// bytes are moved so that the range begins at the lowest signed value, where
+/// one signed comparison finds it.
+inline __m128i in_range(__m128i v, char low, char count) noexcept {
+  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(low - 128)));
+  return _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + count)));
+}
+
+/// The lanes of `v` that continue a name.
+inline __m128i name_lanes(__m128i v) noexcept {
+  const __m128i letters = in_range(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+  const __m128i digits = in_range(v, '0', 10);
+  const __m128i marks =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+  const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());  // 0x80 to 0xFF
+  return _mm_or_si128(_mm_or_si128(letters, digits), _mm_or_si128(marks, high));
+}
+
+#endif
+
+}  // namespace detail
+
+/// In a name: the first byte that does not continue it (anything but an
+/// ASCII letter or digit, "_", "$" or a byte from 0x80 to 0xFF). Sixteen
+/// bytes at a time where they are in hand (most names end in the first
+/// sixteen), else one at a time as in `scalar::scan_name`.
+inline const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {
+#ifdef DCLSIFT_VECTOR_SCAN
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(detail::name_lanes(v))) & 0xFFFFu;
+    if (others != 0) return p + std::countr_zero(others);
+  }
+#endif
+  return detail::scan_name_plain(p, end);
+}
 
 /// Which vector instructions the scans use in this process: "avx2", "sse2"
 /// or "scalar".

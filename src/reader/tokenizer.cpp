@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "reader/bulk_reader.h"
+#include "reader/byte_scan.h"
 #include "reader/conditions.h"
 
 namespace dclsift {
@@ -70,8 +71,7 @@ int end_of_input(Token& token) noexcept {
 int read_name_rest_bulk(std::string& text, InputStream& in, ReaderState& state) {
   for (;;) {
     const unsigned char* begin = in.pos();
-    const unsigned char* stop = begin;
-    while (stop != in.end() && (kCharClasses[*stop] & kIdentifier) != 0) ++stop;
+    const unsigned char* stop = scan_name(begin, in.end());
     if (stop != begin) {
       text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
       in.advance_to(stop);
@@ -92,8 +92,7 @@ void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
   const unsigned char* pos = in.pos();
   const unsigned char* end = in.end();
   const bool in_place = pos != in.begin() && pos[-1] == c;
-  const unsigned char* stop = pos;
-  while (stop != end && (kCharClasses[*stop] & kIdentifier) != 0) ++stop;
+  const unsigned char* stop = scan_name(pos, end);
   if (in_place && stop != end && passes_through(*stop, state)) {
     token.text = std::string_view(reinterpret_cast<const char*>(pos - 1),
                                   static_cast<std::size_t>(stop - pos + 1));
@@ -131,12 +130,72 @@ int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) {
   return c;
 }
 
-}  // namespace
-
-int next_token(Token& token, InputStream& in, ReaderState& state) {
-  return in.reference_path() ? next_token_plain(token, in, state)
-                             : next_token_bulk(token, in, state);
+// A byte that `read_source_char` delivers as itself and alone, when the
+// last character delivered leaves `at_line_start` as given.
+bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
+  const std::uint8_t classes = kCharClasses[byte];
+  return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !at_line_start);
 }
+
+// The token that begins at the lookahead, read straight from the bytes in
+// hand when all of it and the character after it are there as they are:
+// white space, then a name or a character other than "{" and NUL, then a
+// byte that is delivered as itself. The reading state is kept in locals
+// and written back once. Returns false, having changed nothing but the
+// white space taken, when the token needs the reader's rules.
+[[gnu::always_inline]] inline bool read_plain_token(Token& token, InputStream& in,
+                                                    ReaderState& state) {
+  const unsigned char* p = in.pos();
+  const unsigned char* const end = in.end();
+  int c = state.lookahead;
+  const unsigned char* start = nullptr;  // where `c` stands, if it is known
+  if (c > 0 && is_white_space(c)) {
+    std::int64_t line = state.line_number;
+    bool line_start = state.at_line_start;
+    for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+      if (*p == '\n') {
+        ++line;
+        line_start = true;
+      } else {
+        line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
+      }
+    }
+    if (p != in.pos()) {
+      state.lookahead = p[-1];
+      in.advance_to(p);
+      state.line_number = line;
+      state.at_line_start = line_start;
+    }
+    if (p == end || !plain_byte(*p, line_start)) return false;
+    c = *p;
+    start = p++;
+  } else if (p != in.begin() && p[-1] == c) {
+    start = p - 1;
+  }
+  if (c <= 0 || c == '{') return false;
+  if (is_identifier_char(c)) {
+    // A name is viewed where it stands, so where it begins must be known.
+    if (start == nullptr) return false;
+    const unsigned char* const stop = scan_name(p, end);
+    if (stop == end || !plain_byte(*stop, false)) return false;
+    token.text = std::string_view(reinterpret_cast<const char*>(start),
+                                  static_cast<std::size_t>(stop - start));
+    p = stop;
+  } else {
+    if (p == end || !plain_byte(*p, false)) return false;
+    token.text = single_char_text(c);
+    note_single(c, state);
+  }
+  const unsigned char after = *p;
+  in.advance_to(p + 1);
+  state.lookahead = after;
+  state.at_line_start = after == '\n';
+  state.line_number += after == '\n';
+  note_delivered(state, static_cast<unsigned char>(token.text.back()));
+  return true;
+}
+
+}  // namespace
 
 int skip_statement(Token& token, InputStream& in, ReaderState& state) {
   return in.reference_path() ? skip_statement_plain(token, in, state)
@@ -191,7 +250,12 @@ int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
   }
 }
 
-int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
+namespace {
+
+// `next_token_bulk` for a token that needs the reader's rules: a comment, a
+// directive, a literal, a block or a fill on the way. Kept out of line, so
+// that the plain tokens pay for none of it.
+[[gnu::noinline]] int next_token_by_rules(Token& token, InputStream& in, ReaderState& state) {
   const int c = skip_white_space_bulk(state.lookahead, in, state);
   if (c < 0) {
     return end_of_input(token);
@@ -222,6 +286,12 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   note_single(c, state);
   state.lookahead = next_source_char(in, state);
   return 0;
+}
+
+}  // namespace
+
+int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
+  return read_plain_token(token, in, state) ? 0 : next_token_by_rules(token, in, state);
 }
 
 // The tokens before the statement's end matter to nobody, so they are not

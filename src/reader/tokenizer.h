@@ -27,7 +27,7 @@ struct Token {
 /// Reads the next token into `token`. Returns 0 for a token, -1 at end of
 /// input (then `token` is the empty token). Reads through the bulk reader,
 /// or byte by byte when the stream asks for the reference path.
-int next_token(Token& token, InputStream& in, ReaderState& state);
+inline int next_token(Token& token, InputStream& in, ReaderState& state);
 
 /// Reads tokens up to and including the first ";" or brace block after the
 /// current one. Returns 0 with that token in `token`, or -1 at end of input
@@ -41,5 +41,10 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state);
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
+
+inline int next_token(Token& token, InputStream& in, ReaderState& state) {
+  return in.reference_path() ? next_token_plain(token, in, state)
+                             : next_token_bulk(token, in, state);
+}
 
 }  // namespace dclsift
