@@ -354,16 +354,21 @@ TEST(Differential, LongRunsCrossManyFills) {
 
 // Every way of making windows that this build has (the plain one, SSE2, and
 // AVX2 where the processor has it) against the plain one, on random bytes
-// drawn mostly from the bytes that the scans stop at.
+// drawn mostly from the bytes that the scans stop at, or from all bytes.
 TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
   std::mt19937 random(11);
   const std::string alphabet = "{}'\"/\\#;\n*xy \r\x80\xff";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   const std::vector<WindowForm> forms = window_forms();
   ASSERT_STREQ(forms.front().name, "scalar");
-  for (int round = 0; round < 2000; ++round) {
+  std::uniform_int_distribution<int> any_byte(0, 255);
+  for (int round = 0; round < 4000; ++round) {
+    // Half the rounds draw from all 256 byte values, among them those that
+    // share their low four bits with a stop.
     std::string text(kWindowSize, 'x');
-    for (char& c : text) c = alphabet[pick(random)];
+    for (char& c : text) {
+      c = round % 2 == 0 ? alphabet[pick(random)] : static_cast<char>(any_byte(random));
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t set = 0; set < forms.front().sets.size(); ++set) {
       ByteWindow expected;
@@ -383,7 +388,7 @@ TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
 // bytes drawn mostly from the bytes that the scans stop at.
 TEST(Differential, VectorScansAgreeWithPlainScans) {
   std::mt19937 random(7);
-  const std::string alphabet = "{}'\"/\\#;\n*xy \r";
+  const std::string alphabet = "{}'\"/\\#;\n*xy \rk+m[W\x8b\xfb";
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   for (int round = 0; round < 200; ++round) {
     std::string text;
