@@ -278,6 +278,17 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
   held.run_open = false;
 }
 
+// Makes the window of the 64 bytes at `at`, all in hand.
+template <WindowKind kind>
+void make_window(const unsigned char* at, HeldWindow& held) noexcept {
+  held.base = at;
+  if constexpr (kind == WindowKind::block_body) {
+    window_block_body(at, held.masks);
+  } else {
+    window_statement(at, held.masks);
+  }
+}
+
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
 template <WindowKind kind>
@@ -287,14 +298,9 @@ bool hold_window(InputStream& in, HeldWindow& held) {
     return true;
   }
   if (in.end() - pos < kWindowSize) return false;
-  held.base = pos;
   held.fills = in.fills();
   held.valid = true;
-  if constexpr (kind == WindowKind::block_body) {
-    window_block_body(pos, held.masks);
-  } else {
-    window_statement(pos, held.masks);
-  }
+  make_window<kind>(pos, held);
   return true;
 }
 
@@ -341,6 +347,13 @@ int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
                            '\n');
 }
 
+// Whether the stop at `at` in a window, at `stop`, may open a literal or a
+// comment: a quote, or a "/" before "*" or "/" or at the window's end.
+bool opens_in_window(const unsigned char* stop, int at) noexcept {
+  if (*stop == '"' || *stop == '\'') return true;
+  return *stop == '/' && (at + 1 == kWindowSize || stop[1] == '*' || stop[1] == '/');
+}
+
 // Whether the character `c`, taken inside a brace block or a statement being
 // skipped, ends it. `track` is the depth of braces in a block, and becomes
 // the ending byte of a statement.
@@ -356,15 +369,17 @@ bool finishes(int c, std::int64_t& track) noexcept {
   }
 }
 
-// Walks the stops of the window from `pos()` on, in order, taking those that
-// need no rule of their own as they are: braces, a ";", a "#" that opens
-// nothing and a "/" that opens no comment; literals and comments that end
-// within the window are passed over from the masks too. Newlines are counted where the
-// walk leaves the window, and `at_line_start` is settled only where the walk
-// leaves the run of windows.
+// Walks the stops of the window from `pos()` on, in order, and of the windows
+// after it while 64 bytes are in hand, taking those that need no rule of
+// their own as they are: braces, a ";", a "#" that opens nothing and a "/"
+// that opens no comment; literals and comments that end within a window are
+// passed over from the masks too. What the walk changes is kept in locals
+// and written back where it leaves: newlines are counted then, and
+// `at_line_start` is settled only where the walk leaves the run of windows.
 // The walk has finished when a byte that `finishes` the block or statement
-// has been taken. Otherwise the window is used up, or a stop for the rules (a quote, a
-// backslash, a comment, a directive) is at `pos()`, or there is no window.
+// has been taken. Otherwise fewer than 64 bytes are in hand after the
+// window, or a stop for the rules (a quote, a backslash, a comment, a
+// directive) is at `pos()`, or there is no window at all.
 template <WindowKind kind>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
@@ -372,33 +387,69 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     close_run(held, in, state);
     return WalkEnd::no_window;
   }
-  const unsigned char* base = held.base;
-  if (!held.run_open) {
-    held.run_begin = in.pos();
-    held.run_line_start = state.at_line_start;
-    held.run_open = true;
-  }
-  const std::uint64_t unread = ~low_bits(static_cast<int>(in.pos() - base));
-  const std::uint64_t newlines = held.masks.newlines & unread;
-  std::uint64_t stops = held.masks.stops & unread;
-  while (stops != 0) {
-    const int at = std::countr_zero(stops);
-    const unsigned char* stop = base + at;
-    const unsigned char c = *stop;
-    // A literal or comment that ends within the window is passed over here;
-    // its newlines are among the window's.
-    if (state.literal_quote == 0 && (c == '"' || c == '\'' || c == '/') && at + 1 < kWindowSize) {
+  const unsigned char* const end_in_hand = in.end();
+  const unsigned char* run_begin = held.run_open ? held.run_begin : in.pos();
+  bool run_line_start = held.run_open ? held.run_line_start : state.at_line_start;
+  int from = static_cast<int>(in.pos() - held.base);
+  std::int64_t depth = track;
+  std::uint64_t literals = 0;
+  std::int64_t lines = 0;
+  WalkEnd result = WalkEnd::window_used;
+  int left_at = kWindowSize;  // where the walk leaves the window
+  for (;;) {
+    const unsigned char* const base = held.base;
+    std::uint64_t stops = held.masks.stops & ~low_bits(from);
+    const unsigned char* rebase = nullptr;  // where a window is made again
+    while (stops != 0) {
+      const int at = std::countr_zero(stops);
+      const unsigned char* const stop = base + at;
+      const unsigned char c = *stop;
+      if (c == '{' || c == '}' || c == ';') {
+        // Taken as it is: it stays among the bytes after `note_from`, all
+        // delivered as they are, where the last of them is found if it
+        // matters.
+        run_begin = stop + 1;
+        run_line_start = false;
+        if (finishes<kind>(c, depth)) {
+          result = WalkEnd::finished;
+          left_at = at + 1;
+          break;
+        }
+        stops &= stops - 1;
+        continue;
+      }
+      if (c == '#') {
+        if (line_start_after(run_begin, stop, run_line_start)) {
+          result = WalkEnd::rules;  // a directive
+          left_at = at;
+          break;
+        }
+        run_begin = stop + 1;
+        run_line_start = false;
+        stops &= stops - 1;
+        continue;
+      }
+      // A literal or comment that ends within the window is passed over
+      // here; its newlines are among the window's.
       int end = -1;
       bool line_start = false;
-      if (c != '/') {
-        end = literal_end_in_window(held, at);
-        state.literals += end >= 0;
-      } else if (stop[1] == '*') {
-        end = comment_end_in_window(held, at);
-        line_start = line_start_after(held.run_begin, stop, held.run_line_start);
-      } else if (stop[1] == '/') {
-        end = line_comment_end_in_window(held, at);
-        line_start = true;  // the newline that ends it is delivered
+      if (state.literal_quote == 0 && c != '\\' && at + 1 < kWindowSize) {
+        if (c != '/') {
+          end = literal_end_in_window(held, at);
+          literals += end >= 0 ? 1 : 0;
+        } else if (stop[1] == '*') {
+          end = comment_end_in_window(held, at);
+          line_start = line_start_after(run_begin, stop, run_line_start);
+        } else if (stop[1] == '/') {
+          end = line_comment_end_in_window(held, at);
+          line_start = true;  // the newline that ends it is delivered
+        } else {
+          // A "/" that opens no comment is taken as it is.
+          run_begin = stop + 1;
+          run_line_start = false;
+          stops &= stops - 1;
+          continue;
+        }
       }
       if (end >= 0) {
         if (noting) {
@@ -411,39 +462,60 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
           }
           held.note_from = base + end + 1;
         }
-        held.run_begin = base + end + 1;
-        held.run_line_start = line_start;
+        run_begin = base + end + 1;
+        run_line_start = line_start;
         stops &= ~low_bits(end + 1);
         continue;
       }
+      left_at = at;
+      // A literal or comment that opens here and does not end within the
+      // window may end within a window that begins at it; anything else
+      // goes to the rules.
+      if (state.literal_quote != 0 || stop == base || !opens_in_window(stop, at)) {
+        result = WalkEnd::rules;
+      } else {
+        rebase = stop;
+      }
+      break;
     }
-    bool taken_as_is = c == '{' || c == '}' || c == ';';
-    if (c == '#') taken_as_is = !line_start_after(held.run_begin, stop, held.run_line_start);
-    if (c == '/') taken_as_is = at + 1 < kWindowSize && stop[1] != '*' && stop[1] != '/';
-    if (!taken_as_is) {
-      state.line_number += count_bits(newlines & low_bits(at));
-      in.advance_to(stop);
-      close_run(held, in, state);
-      return WalkEnd::rules;
+    // The newlines of the window between `from` and where the walk leaves it.
+    const std::uint64_t before = held.masks.newlines & low_bits(from);
+    if (left_at == kWindowSize) {
+      lines += held.masks.newline_count - (before != 0 ? count_bits(before) : 0);
+    } else {
+      const std::uint64_t walked = held.masks.newlines & low_bits(left_at) & ~before;
+      lines += walked != 0 ? count_bits(walked) : 0;
     }
-    // A stop taken as it is stays among the bytes after `note_from`, all
-    // delivered as they are: where the last of them matters, it is found.
-    held.run_begin = stop + 1;
-    held.run_line_start = false;
-    if (finishes<kind>(c, track)) {
-      state.line_number += count_bits(newlines & low_bits(at));
-      state.at_line_start = false;
-      held.run_open = false;
-      in.advance_to(stop + 1);
-      return WalkEnd::finished;
+    if (result != WalkEnd::window_used) break;
+    const unsigned char* const next = rebase != nullptr ? rebase : base + kWindowSize;
+    if (end_in_hand - next < kWindowSize) {
+      // The rest is read run by run, or by the rules when a literal or a
+      // comment is at hand.
+      if (rebase != nullptr) result = WalkEnd::rules;
+      left_at = static_cast<int>(next - base);
+      break;
     }
-    stops &= stops - 1;
+    make_window<kind>(next, held);
+    from = 0;
+    left_at = kWindowSize;
   }
-  // The newlines of the window from `pos()` on: those before it are counted.
-  const std::uint64_t counted = held.masks.newlines & ~unread;
-  state.line_number += held.masks.newline_count - (counted != 0 ? count_bits(counted) : 0);
-  in.advance_to(base + kWindowSize);  // the run goes on into the next window
-  return WalkEnd::window_used;
+  track = depth;
+  state.literals += literals;
+  state.line_number += lines;
+  in.advance_to(held.base + left_at);
+  if (result == WalkEnd::finished) {
+    state.at_line_start = false;
+    held.run_open = false;
+  } else if (result == WalkEnd::rules) {
+    state.at_line_start = line_start_after(run_begin, held.base + left_at, run_line_start);
+    held.run_open = false;
+  } else {
+    // The run goes on where the walk is taken up again.
+    held.run_begin = run_begin;
+    held.run_line_start = run_line_start;
+    held.run_open = true;
+  }
+  return result;
 }
 
 }  // namespace
