@@ -33,35 +33,17 @@ void WordArena::reset() noexcept {
   held_ = kChunkSize;
 }
 
-namespace {
+namespace detail {
 
-// Copies the n bytes at `from` to `to`; short texts, the most common ones,
-// without a call.
-void copy_text(char* to, const char* from, std::size_t n) noexcept {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {  // two copies of eight bytes that may overlap
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-  }
-}
-
-}  // namespace
-
-Word* word_new(std::string_view text, WordArena* arena) {
-  const std::size_t size = word_size(text.size());
-  void* block = arena != nullptr ? arena->take(size) : ::operator new(size);
-  Word* word = ::new (block) Word{nullptr};
+Word* word_new_on_heap(std::string_view text) {
+  Word* word = ::new (::operator new(word_size(text.size()))) Word{nullptr};
   char* inline_text = word->text();
   copy_text(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';
   return word;
 }
+
+}  // namespace detail
 
 void word_free(Word* word) noexcept {
   word->~Word();

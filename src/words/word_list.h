@@ -87,7 +87,39 @@ class WordArena {
 /// `arena` (or from the heap when it is null). Throws std::bad_alloc when
 /// memory runs out. A heap node must be freed with `word_free` or by the
 /// list that it is linked into; an arena node goes with the arena's reset.
-[[nodiscard]] Word* word_new(std::string_view text, WordArena* arena = nullptr);
+[[nodiscard]] inline Word* word_new(std::string_view text, WordArena* arena = nullptr);
+
+namespace detail {
+
+/// Copies `n` bytes without a call for the short texts that most words are:
+/// two copies of eight (or four) bytes that may overlap.
+inline void copy_text(char* to, const char* from, std::size_t n) noexcept {
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+/// `word_new` for a node from the heap.
+[[nodiscard]] Word* word_new_on_heap(std::string_view text);
+
+}  // namespace detail
+
+inline Word* word_new(std::string_view text, WordArena* arena) {
+  if (arena == nullptr) return detail::word_new_on_heap(text);
+  Word* word = ::new (arena->take(word_size(text.size()))) Word{nullptr};
+  char* inline_text = word->text();
+  detail::copy_text(inline_text, text.data(), text.size());
+  inline_text[text.size()] = '\0';
+  return word;
+}
 
 /// Releases one node made by `word_new` from the heap.
 void word_free(Word* word) noexcept;
