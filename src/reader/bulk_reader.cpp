@@ -17,6 +17,8 @@ bool line_start_after(const unsigned char* begin, const unsigned char* stop, boo
   return stop == begin ? before : stop[-1] == '\n';
 }
 
+}  // namespace
+
 // The rest of a block comment, up to a "/" right after a star that is not
 // the opening one. The star before a "/" may be the last byte of the
 // previous fill, which is gone by then; `after_star` remembers it.
@@ -43,6 +45,8 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
+namespace {
+
 // The rest of a line, up to and including its newline, which is returned
 // (or -1 at end of input): the bytes in hand are scanned with `scan`, and
 // each byte other than a newline that it stops at is read by `take`, which
@@ -66,11 +70,15 @@ int skip_rest_of_line(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
+}  // namespace
+
 // The rest of a line comment: a backslash takes the byte after it away, as
 // everywhere in the reader.
 int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_line_comment, read_unescaped>(in, state);
 }
+
+namespace {
 
 // `read_uncommented`, with comments skipped in bulk.
 int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
@@ -94,6 +102,8 @@ int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_directive, read_uncommented_bulk>(in, state);
 }
 
+}  // namespace
+
 // A preprocessor line whose "#" has been read: dropped, or read by the
 // conditions when they are in use.
 int skip_directive_bulk(InputStream& in, ReaderState& state) {
@@ -101,6 +111,8 @@ int skip_directive_bulk(InputStream& in, ReaderState& state) {
              ? state.conditions->read_directive(in, state, skip_directive_rest_bulk)
              : skip_directive_rest_bulk(in, state);
 }
+
+namespace {
 
 // While the conditions are read, the last of the ordinary bytes [from, to)
 // that is not white space is the last character delivered, if there is one.

@@ -15,6 +15,18 @@ namespace dclsift {
 /// The same as `read_source_char`.
 int read_source_char_bulk(InputStream& in, ReaderState& state);
 
+/// The rest of a block comment whose "/*" has been read; false if the input
+/// ends first.
+bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept;
+
+/// The rest of a line comment whose "//" has been read: returns the newline
+/// that ends it, or -1.
+int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept;
+
+/// A preprocessor line whose "#" has been read, through its newline
+/// (returned) or -1: dropped, or read by the conditions when they are in use.
+int skip_directive_bulk(InputStream& in, ReaderState& state);
+
 /// Reads a brace block whose opening brace has been read, up to its matching
 /// closing brace, as the tokenizer counts braces over `read_source_char`.
 /// Returns false if the input ends first.

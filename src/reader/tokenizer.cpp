@@ -143,13 +143,18 @@ bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
 // byte that is delivered as itself. The reading state is kept in locals
 // and written back once. Returns false, having changed nothing but the
 // white space taken, when the token needs the reader's rules.
-[[gnu::always_inline]] inline bool read_plain_token(Token& token, InputStream& in,
-                                                    ReaderState& state) {
-  const unsigned char* p = in.pos();
-  const unsigned char* const end = in.end();
-  int c = state.lookahead;
-  const unsigned char* start = nullptr;  // where `c` stands, if it is known
-  if (c > 0 && is_white_space(c)) {
+// White space, comments and preprocessor lines between tokens, from the
+// bytes in hand on, while the lookahead is white space: each run of white
+// space is taken in one loop, and a comment or a line that the "#" at its
+// start opens is read by the same rules as in `read_source_char_bulk`. The
+// reading state is written back after each. Returns true when the byte at
+// `pos()` is in hand and delivered as itself, the token's first; false when
+// the rules are to read on (at the end of the bytes in hand, of the input,
+// or at a byte of their own).
+bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
+  for (;;) {
+    const unsigned char* p = in.pos();
+    const unsigned char* const end = in.end();
     std::int64_t line = state.line_number;
     bool line_start = state.at_line_start;
     for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
@@ -166,9 +171,60 @@ bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
       state.line_number = line;
       state.at_line_start = line_start;
     }
-    if (p == end || !plain_byte(*p, line_start)) return false;
-    c = *p;
-    start = p++;
+    if (p == end) return false;
+    if (plain_byte(*p, line_start)) return true;
+    if (*p == '#') {
+      // At the start of a line: a preprocessor line, which ends with its
+      // newline.
+      in.advance_to(p + 1);
+      if (skip_directive_bulk(in, state) < 0) {
+        state.lookahead = -1;
+        return false;
+      }
+      state.at_line_start = true;
+      continue;
+    }
+    if (*p != '/' || p + 1 == end || (p[1] != '*' && p[1] != '/')) return false;
+    in.advance_to(p + 2);
+    if (p[1] == '*') {
+      // A block comment delivers nothing: `at_line_start` stays.
+      if (!skip_comment_bulk(in, state)) {
+        state.at_line_start = false;
+        state.lookahead = -1;
+        return false;
+      }
+      continue;
+    }
+    // A line comment delivers the newline that ends it.
+    const bool ended = skip_line_comment_bulk(in, state) >= 0;
+    state.at_line_start = ended;
+    if (!ended) {
+      state.lookahead = -1;
+      return false;
+    }
+  }
+}
+
+// The token that begins at the lookahead, read straight from the bytes in
+// hand when all of it and the character after it are there as they are:
+// white space, comments and preprocessor lines, then a name or a character
+// other than "{" and NUL, then a byte that is delivered as itself. The
+// reading state is kept in locals and written back once. Returns false,
+// having read nothing but what stood before the token, when the token needs
+// the reader's rules.
+[[gnu::always_inline]] inline bool read_plain_token(Token& token, InputStream& in,
+                                                    ReaderState& state) {
+  int c = state.lookahead;
+  const unsigned char* start = nullptr;  // where `c` stands, if it is known
+  if (c > 0 && is_white_space(c)) {
+    if (!skip_gap_in_hand(in, state)) return false;
+    start = in.pos();
+    c = *start;
+  }
+  const unsigned char* p = in.pos();
+  const unsigned char* const end = in.end();
+  if (start != nullptr) {
+    ++p;
   } else if (p != in.begin() && p[-1] == c) {
     start = p - 1;
   }
