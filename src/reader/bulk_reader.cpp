@@ -290,20 +290,48 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
   held.run_open = false;
 }
 
+// How the walks make their windows and count the bits of a mask: through
+// the functions that choose the processor's instructions as the program
+// runs, or, in code compiled for AVX2, inline with its instructions.
+struct PortableWindows {
+  template <WindowKind kind>
+  static void make(const unsigned char* at, ByteWindow& window) noexcept {
+    if constexpr (kind == WindowKind::block_body) {
+      window_block_body(at, window);
+    } else {
+      window_statement(at, window);
+    }
+  }
+  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
+};
+
+#ifdef DCLSIFT_VECTOR_SCAN
+struct Avx2Windows {
+  template <WindowKind kind>
+  [[gnu::target("avx2,popcnt")]] static void make(const unsigned char* at,
+                                                  ByteWindow& window) noexcept {
+    if constexpr (kind == WindowKind::block_body) {
+      window_block_body_avx2(at, window);
+    } else {
+      window_statement(at, window);
+    }
+  }
+  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
+    return __builtin_popcountll(bits);
+  }
+};
+#endif
+
 // Makes the window of the 64 bytes at `at`, all in hand.
-template <WindowKind kind>
+template <WindowKind kind, class Windows>
 void make_window(const unsigned char* at, HeldWindow& held) noexcept {
   held.base = at;
-  if constexpr (kind == WindowKind::block_body) {
-    window_block_body(at, held.masks);
-  } else {
-    window_statement(at, held.masks);
-  }
+  Windows::template make<kind>(at, held.masks);
 }
 
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
-template <WindowKind kind>
+template <WindowKind kind, class Windows>
 bool hold_window(InputStream& in, HeldWindow& held) {
   const unsigned char* pos = in.pos();
   if (held.valid && held.fills == in.fills() && pos >= held.base && pos < held.base + kWindowSize) {
@@ -312,7 +340,7 @@ bool hold_window(InputStream& in, HeldWindow& held) {
   if (in.end() - pos < kWindowSize) return false;
   held.fills = in.fills();
   held.valid = true;
-  make_window<kind>(pos, held);
+  make_window<kind, Windows>(pos, held);
   return true;
 }
 
@@ -392,10 +420,10 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // has been taken. Otherwise fewer than 64 bytes are in hand after the
 // window, or a stop for the rules (a quote, a backslash, a comment, a
 // directive) is at `pos()`, or there is no window at all.
-template <WindowKind kind>
+template <WindowKind kind, class Windows>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
-  if (!hold_window<kind>(in, held)) {
+  if (!hold_window<kind, Windows>(in, held)) {
     close_run(held, in, state);
     return WalkEnd::no_window;
   }
@@ -493,10 +521,10 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     // The newlines of the window between `from` and where the walk leaves it.
     const std::uint64_t before = held.masks.newlines & low_bits(from);
     if (left_at == kWindowSize) {
-      lines += held.masks.newline_count - (before != 0 ? count_bits(before) : 0);
+      lines += held.masks.newline_count - (before != 0 ? Windows::count(before) : 0);
     } else {
       const std::uint64_t walked = held.masks.newlines & low_bits(left_at) & ~before;
-      lines += walked != 0 ? count_bits(walked) : 0;
+      lines += walked != 0 ? Windows::count(walked) : 0;
     }
     if (result != WalkEnd::window_used) break;
     const unsigned char* const next = rebase != nullptr ? rebase : base + kWindowSize;
@@ -507,7 +535,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       left_at = static_cast<int>(next - base);
       break;
     }
-    make_window<kind>(next, held);
+    make_window<kind, Windows>(next, held);
     from = 0;
     left_at = kWindowSize;
   }
@@ -549,7 +577,7 @@ namespace {
 // Reads a brace block (whose opening brace has been read) or a statement up
 // to the byte that `finishes` it, window by window where 64 bytes are in hand
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
-template <WindowKind kind>
+template <WindowKind kind, class Windows>
 std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
@@ -558,7 +586,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
-    const WalkEnd walk = walk_window<kind>(in, state, track, held, noting);
+    const WalkEnd walk = walk_window<kind, Windows>(in, state, track, held, noting);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
@@ -596,16 +624,34 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   }
 }
 
+#ifdef DCLSIFT_VECTOR_SCAN
+// The block walk compiled for AVX2, with everything it calls in this file
+// inlined into it, so that its windows are made in place.
+[[gnu::target("avx2,popcnt"), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
+                                                                        ReaderState& state) {
+  return read_until_finished<WindowKind::block_body, Avx2Windows>(in, state, 1) == 0;
+}
+#endif
+
 }  // namespace
 
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state) {
-  const bool closed = read_until_finished<WindowKind::block_body>(in, state, 1) == 0;
+#ifdef DCLSIFT_VECTOR_SCAN
+  const bool closed =
+      byte_scan_has_avx2()
+          ? skip_brace_block_avx2(in, state)
+          : read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
+#else
+  const bool closed =
+      read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
+#endif
   state.block_depth = 0;
   return closed;
 }
 
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) {
-  return static_cast<int>(read_until_finished<WindowKind::statement>(in, state, 0));
+  return static_cast<int>(
+      read_until_finished<WindowKind::statement, PortableWindows>(in, state, 0));
 }
 
 }  // namespace dclsift

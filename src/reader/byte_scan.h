@@ -9,7 +9,7 @@
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
 #define DCLSIFT_VECTOR_SCAN 1
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace dclsift {
@@ -42,6 +42,120 @@ constexpr int count_bits(std::uint64_t bits) noexcept {
 constexpr std::uint64_t low_bits(int n) noexcept {
   return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
+
+namespace detail {
+
+// The bytes that a scan stops at.
+template <unsigned char... Bytes>
+struct AnyOf {
+  static constexpr bool test(unsigned char b) noexcept { return ((b == Bytes) || ...); }
+};
+
+using BlockBody = AnyOf<'{', '}', '\'', '"', '/', '\\', '#'>;
+using Statement = AnyOf<';', '{', '\'', '"', '/', '\\', '#'>;
+using Comment = AnyOf<'/'>;
+using StringLiteral = AnyOf<'"', '\\'>;
+using CharLiteral = AnyOf<'\'', '\\'>;
+using LineComment = AnyOf<'\n', '\\'>;
+using Directive = AnyOf<'\n', '\\', '/'>;
+
+#ifdef DCLSIFT_VECTOR_SCAN
+
+// Thirty-two lanes at a time, where the processor has AVX2.
+template <unsigned char... Bytes>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i match_lanes_avx2(AnyOf<Bytes...>,
+                                                                            __m256i v) noexcept {
+  __m256i hits = _mm256_setzero_si256();
+  ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(Bytes))))),
+   ...);
+  return hits;
+}
+
+// Whether the bytes of `Set` and the newline differ in their low four bits,
+// so that one table lookup by those bits tells each of them apart.
+template <unsigned char... Bytes>
+constexpr bool has_distinct_low_nibbles(AnyOf<Bytes...>) noexcept {
+  constexpr unsigned char all[] = {Bytes..., '\n'};
+  unsigned seen = 0;
+  for (const unsigned char b : all) {
+    if (b >= 0x80 || (seen & (1u << (b & 15))) != 0) return false;
+    seen |= 1u << (b & 15);
+  }
+  return true;
+}
+
+// The table for that lookup: at each low nibble, the byte of the set (or the
+// newline) that has it, or a byte with some other low nibble, which no byte
+// that is looked up there can equal.
+template <unsigned char... Bytes>
+constexpr std::array<char, 16> low_nibble_table(AnyOf<Bytes...>) noexcept {
+  std::array<char, 16> table{};
+  for (int i = 0; i < 16; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i ^ 1);
+  for (const unsigned char b : {Bytes..., static_cast<unsigned char>('\n')}) {
+    table[b & 15u] = static_cast<char>(b);
+  }
+  return table;
+}
+
+// The lanes of `v` that hold a byte of `Set` or a newline: the table lookup
+// gives each lane the one such byte that it could be, and the lane holds it
+// or not. A lane of 0x80 or more looks up 0, which it is not.
+template <class Set>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i set_or_newline_lanes(
+    __m256i v) noexcept {
+  static constexpr std::array<char, 16> t = low_nibble_table(Set{});
+  const __m256i table =
+      _mm256_setr_epi8(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11],
+                       t[12], t[13], t[14], t[15], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7],
+                       t[8], t[9], t[10], t[11], t[12], t[13], t[14], t[15]);
+  return _mm256_cmpeq_epi8(v, _mm256_shuffle_epi8(table, v));
+}
+
+// The stops of 32 bytes, and their newlines.
+template <class Set>
+[[gnu::target("avx2"), gnu::always_inline]] inline void half_window_avx2(__m256i v, unsigned& stops,
+                                                                         unsigned& lines) noexcept {
+  const __m256i newline = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+  lines = static_cast<unsigned>(_mm256_movemask_epi8(newline));
+  if constexpr (has_distinct_low_nibbles(Set{})) {
+    stops = static_cast<unsigned>(_mm256_movemask_epi8(set_or_newline_lanes<Set>(v)));
+    if constexpr (!Set::test('\n')) stops &= ~lines;
+  } else {
+    stops = static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, v)));
+  }
+}
+
+// Every processor with AVX2 has POPCNT too.
+template <class Set>
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void window_avx2_inline(
+    const unsigned char* p, ByteWindow& window) noexcept {
+  unsigned stops_low = 0;
+  unsigned stops_high = 0;
+  unsigned lines_low = 0;
+  unsigned lines_high = 0;
+  half_window_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), stops_low,
+                        lines_low);
+  half_window_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), stops_high,
+                        lines_high);
+  const std::uint64_t lines = lines_low | std::uint64_t{lines_high} << 32;
+  window = {stops_low | std::uint64_t{stops_high} << 32, lines,
+            static_cast<int>(__builtin_popcountll(lines))};
+}
+
+#endif
+
+}  // namespace detail
+
+#ifdef DCLSIFT_VECTOR_SCAN
+/// Whether the processor has AVX2 (asked once, when the program starts).
+bool byte_scan_has_avx2() noexcept;
+
+/// `window_block_body` for code compiled for AVX2, which may inline it.
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void window_block_body_avx2(
+    const unsigned char* p, ByteWindow& window) noexcept {
+  detail::window_avx2_inline<detail::BlockBody>(p, window);
+}
+#endif
 
 /// The window of the 64 bytes at `p`, all in hand, with the stops of a brace
 /// block's body ("{", "}", a quote, "/", backslash, "#"), or of a statement
