@@ -51,7 +51,7 @@ struct Scan {
     const Printed& find_or_add(std::uint64_t name, std::uint64_t digest, std::int64_t line) {
       name |= 1;  // never 0
       if (2 * (used + 1) > places.size()) grow();
-      std::size_t at = name & (places.size() - 1);
+      std::size_t at = static_cast<std::size_t>(name) & (places.size() - 1);
       while (places[at].name != 0 && places[at].name != name) at = (at + 1) & (places.size() - 1);
       if (places[at].name == 0) {
         places[at] = {name, digest, line};

@@ -54,7 +54,9 @@ class OutputSink {
   /// in hand (in the buffer, or in the target string); else empty.
   [[nodiscard]] std::string_view written_since(std::uint64_t from) const noexcept {
     if (target_ != nullptr) {
-      return from <= target_->size() ? std::string_view(*target_).substr(from) : std::string_view();
+      return from <= target_->size()
+                 ? std::string_view(*target_).substr(static_cast<std::size_t>(from))
+                 : std::string_view();
     }
     if (from < drained_ || from > drained_ + used_) return {};
     const auto at = static_cast<std::size_t>(from - drained_);
