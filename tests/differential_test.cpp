@@ -247,6 +247,38 @@ TEST(Differential, PiecesAtFillEdges) {
   }
 }
 
+// Heads whose parameter lists are read at once when they are plain names and
+// characters in hand, and one by one when anything in them is not: each
+// head begins at every offset of a 17-byte fill and of a 512-byte one.
+TEST(Differential, ParameterListsAtFillEdges) {
+  const std::vector<std::string> heads = {
+      "int f(int a, char *b) { }\n",
+      "f(a, b, c) int a; char b; { }\n",
+      "int f() { }\n",
+      "int f(a,) { }\n",
+      "int f(,a) { }\n",
+      "int f(\n  unsigned long x,\n  struct s *p[3]) { }\n",
+      "int f( a ) { }\n",
+      "int f(a\\\nb) { }\n",
+      "int f(a /* ) */, b) { }\n",
+      "int f(a, \"s)\") { }\n",
+      "int f(int (*g)(int), int b) { }\n",
+      "int f(a; b) { }\n",
+      "int f(a\n#define X )\n) { }\n",
+      "int f(caf\xc3\xa9 x, \x01) { }\n",
+      "int f(a\0b) { }\n"s,
+      "EXPORT(f);\n",
+  };
+  std::string all;
+  for (const std::string& head : heads) all += head;
+  for (const std::size_t size : {std::size_t{17}, std::size_t{512}}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      expect_same_reading(filler(at) + ";\n" + all, "heads after " + std::to_string(at) + " bytes",
+                          {size});
+    }
+  }
+}
+
 TEST(Differential, RandomInputs) {
   std::mt19937 random(20261223);
   const std::vector<std::string> words = {

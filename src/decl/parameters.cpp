@@ -47,6 +47,25 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   WordList current = WordList::with_head(&parser.words);
   const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
+  // A list of names and single characters only, in hand, is read at once:
+  // its tokens go where the loop below would put them.
+  if (read_flat_list(parser.token, in, state, [&](std::string_view flat) {
+        token_seen = true;
+        if (flat == ",") {
+          store_parameter(parser, std::move(current));
+          current = WordList::with_head(&parser.words);
+        } else {
+          current.append(flat);
+        }
+      })) {
+    if (token_seen) store_parameter(parser, std::move(current));
+    return std::nullopt;
+  }
+  // Not such a list: what was taken from it is forgotten.
+  parser.param_table.clear();
+  parser.param_matched.clear();
+  current = WordList::with_head(&parser.words);
+  token_seen = false;
   for (;;) {
     if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
     if (!token_seen && parser.token.first() == '(') parser.list_wrapped = true;

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "reader/bulk_reader.h"
+#include "reader/byte_scan.h"
 #include "reader/char_class.h"
 #include "reader/char_reader.h"
 
@@ -45,6 +50,94 @@ int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
 inline int next_token(Token& token, InputStream& in, ReaderState& state) {
   return in.reference_path() ? next_token_plain(token, in, state)
                              : next_token_bulk(token, in, state);
+}
+
+namespace detail {
+
+/// The token of the single character `c` (not NUL).
+inline std::string_view flat_char_text(unsigned char c) noexcept {
+  static constexpr std::array<char, 256> kBytes = [] {
+    std::array<char, 256> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+    return bytes;
+  }();
+  return {&kBytes[c], 1};
+}
+
+/// Whether `c`, outside white space and names, ends a flat list or makes it
+/// none: a parenthesis, a brace, ";", "#", a slash, a backslash, a quote, NUL.
+inline bool breaks_flat_list(unsigned char c) noexcept {
+  switch (c) {
+    case ')':
+    case '(':
+    case '{':
+    case '}':
+    case ';':
+    case '#':
+    case '/':
+    case '\\':
+    case '\'':
+    case '"':
+    case '\0':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace detail
+
+/// Reads the rest of a parameter list whose "(" has just been read, when all
+/// of it lies in the bytes in hand as plain tokens: names and single
+/// characters, up to the first ")", with nothing for the reader's rules
+/// (comments, literals, directives, backslashes) and no parenthesis, brace
+/// or ";" on the way. `take` gets each token's text before the ")" in turn,
+/// while the bytes it views are in hand; the ")" is then read into `token`,
+/// with the lookahead after it, so that the state is the one that reading
+/// the tokens one by one leaves. Returns false when the list is not such;
+/// then nothing has been read, but `take` may have had the tokens before the
+/// byte that showed it, which the caller forgets before it reads them one by
+/// one. Always false on the reference path and while the conditions are read.
+template <class Take>
+bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
+  if (in.reference_path() || state.conditions != nullptr) return false;
+  const unsigned char* const pos = in.pos();
+  const unsigned char* const end = in.end();
+  const int c = state.lookahead;
+  const unsigned char* p = pos;  // the first byte of the list, the lookahead's or after it
+  if (c <= 0) return false;
+  if ((kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) == 0) {
+    // The lookahead stands for itself just before `pos()`, or the list is
+    // read token by token.
+    if (pos == in.begin() || pos[-1] != c) return false;
+    p = pos - 1;
+  }
+  std::int64_t newlines = 0;  // after `pos()`: the lookahead's is counted
+  for (;;) {
+    if (p == end) return false;
+    const std::uint8_t classes = kCharClasses[*p];
+    if ((classes & kWhiteSpace) != 0) {
+      newlines += *p == '\n' && p >= pos ? 1 : 0;
+      ++p;
+    } else if ((classes & kIdentifier) != 0) {
+      const unsigned char* const stop = scan_name(p + 1, end);
+      take(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)));
+      p = stop;
+    } else if (detail::breaks_flat_list(*p)) {
+      if (*p != ')') return false;
+      break;
+    } else {
+      take(detail::flat_char_text(*p));
+      ++p;
+    }
+  }
+  in.advance_to(p + 1);
+  state.line_number += newlines;
+  state.at_line_start = false;
+  token.text = ")";
+  note_delivered(state, ')');
+  state.lookahead = next_source_char(in, state);
+  return true;
 }
 
 }  // namespace dclsift
