@@ -106,25 +106,34 @@ void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
   token.text = token.storage;
 }
 
-// Skips the white space that begins at `c` (already taken): runs of white
-// space in hand are taken in one loop. Returns the character after it.
+// Takes the run of white space in hand at `pos()` in one loop, with its
+// newlines and what it does to `at_line_start`. Returns whether there was any.
+[[gnu::always_inline]] inline bool take_white_space_run(InputStream& in,
+                                                        ReaderState& state) noexcept {
+  const unsigned char* p = in.pos();
+  const unsigned char* const end = in.end();
+  std::int64_t line = state.line_number;
+  bool line_start = state.at_line_start;
+  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+    if (*p == '\n') {
+      ++line;
+      line_start = true;
+    } else {
+      line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
+    }
+  }
+  if (p == in.pos()) return false;
+  state.line_number = line;
+  state.at_line_start = line_start;
+  in.advance_to(p);
+  return true;
+}
+
+// Skips the white space that begins at `c` (already taken), run by run.
+// Returns the character after it.
 int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) {
   while (c > 0 && is_white_space(c)) {
-    const unsigned char* p = in.pos();
-    const unsigned char* end = in.end();
-    std::int64_t line = state.line_number;
-    bool line_start = state.at_line_start;
-    for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
-      if (*p == '\n') {
-        ++line;
-        line_start = true;
-      } else {
-        line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
-      }
-    }
-    state.line_number = line;
-    state.at_line_start = line_start;
-    in.advance_to(p);
+    take_white_space_run(in, state);
     c = next_source_char(in, state);
   }
   return c;
@@ -137,12 +146,6 @@ bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
   return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !at_line_start);
 }
 
-// The token that begins at the lookahead, read straight from the bytes in
-// hand when all of it and the character after it are there as they are:
-// white space, then a name or a character other than "{" and NUL, then a
-// byte that is delivered as itself. The reading state is kept in locals
-// and written back once. Returns false, having changed nothing but the
-// white space taken, when the token needs the reader's rules.
 // White space, comments and preprocessor lines between tokens, from the
 // bytes in hand on, while the lookahead is white space: each run of white
 // space is taken in one loop, and a comment or a line that the "#" at its
@@ -153,26 +156,11 @@ bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
 // or at a byte of their own).
 bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
   for (;;) {
-    const unsigned char* p = in.pos();
+    if (take_white_space_run(in, state)) state.lookahead = in.pos()[-1];
+    const unsigned char* const p = in.pos();
     const unsigned char* const end = in.end();
-    std::int64_t line = state.line_number;
-    bool line_start = state.at_line_start;
-    for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
-      if (*p == '\n') {
-        ++line;
-        line_start = true;
-      } else {
-        line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
-      }
-    }
-    if (p != in.pos()) {
-      state.lookahead = p[-1];
-      in.advance_to(p);
-      state.line_number = line;
-      state.at_line_start = line_start;
-    }
     if (p == end) return false;
-    if (plain_byte(*p, line_start)) return true;
+    if (plain_byte(*p, state.at_line_start)) return true;
     if (*p == '#') {
       // At the start of a line: a preprocessor line, which ends with its
       // newline.
