@@ -192,6 +192,11 @@ WordList build_result(ParameterParser& parser) {
   return result;
 }
 
+// The parameter part of the prototype when it is wanted; else a null list.
+WordList result_list(ParameterParser& parser) {
+  return parser.list_wanted ? build_result(parser) : WordList();
+}
+
 // Declaration phase: reads the old-style parameter declarations up to the
 // body, merging each declarator into the parameter it names.
 //   type1 f(a, b) type2 a; type3 b; {
@@ -223,7 +228,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
       current = WordList::with_head(&parser.words);
       continue;
     }
-    if (text == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (text == "{}") return {ParseKind::PARAMETER_LIST, result_list(parser)};
     if (text == "register") continue;
     // No parameter declaration begins with "(": the head was a parenthesised
     // declarator such as "(*fp)" in "int (*fp)(int);", not a definition.
@@ -258,7 +263,7 @@ ParseResult read_after_prototype_list(ParameterParser& parser, InputStream& in, 
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
     const std::string_view token = text;
     const bool outside = paren_depth == 0;
-    if (outside && token == "{}") return {ParseKind::PARAMETER_LIST, build_result(parser)};
+    if (outside && token == "{}") return {ParseKind::PARAMETER_LIST, result_list(parser)};
     if (token == "register" || (outside && token == ",")) {
       comma_seen = comma_seen || token == ",";
       after_name = false;

@@ -69,6 +69,9 @@ struct ParameterParser {
   std::string_view function_name;
   std::string declarator_name;
   bool list_wrapped = false;  // the list's first token was "("
+  // Whether the parameter part of the prototype is made at all: not for a
+  // head whose prototype is not written.
+  bool list_wanted = true;
 };
 
 /// Heads with up to this many parameters match declarations by a plain scan

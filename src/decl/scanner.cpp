@@ -301,6 +301,7 @@ void finish_function_head(Scan& scan, const WordList& declaration, bool to_print
                           std::int64_t paren_line) {
   // A directive inside the head, at the depth of its "(", splits the head.
   scan.state.head_depth = brace_depth(scan.state);
+  scan.parser.list_wanted = to_print;
   ParseResult result =
       parse_parameters(scan.parser, scan.in, scan.state, declaration.last()->view());
   scan.state.head_depth = kNoHead;
