@@ -44,10 +44,15 @@ int skip_to_statement_end_bulk(InputStream& in, ReaderState& state);
 
 /// Whether `byte`, next in the stream, is delivered by `read_source_char` as
 /// itself and alone: no backslash, slash or quote, and no "#" that would
-/// open a preprocessor line.
-inline bool passes_through(unsigned char byte, const ReaderState& state) noexcept {
+/// open a preprocessor line, when `at_line_start` is as given.
+inline bool passes_through(unsigned char byte, bool at_line_start) noexcept {
   const std::uint8_t classes = kCharClasses[byte];
-  return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !state.at_line_start);
+  return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !at_line_start);
+}
+
+/// The same in the current reading state.
+inline bool passes_through(unsigned char byte, const ReaderState& state) noexcept {
+  return passes_through(byte, state.at_line_start);
 }
 
 /// What taking a byte that passes through does to the reading state.

@@ -61,27 +61,6 @@ template <class Set>
   window_avx2_inline<Set>(p, window);
 }
 
-// `scan` below, window by window in one AVX2 loop.
-template <class Set>
-[[gnu::target("avx2,popcnt")]] const unsigned char* scan_avx2(const unsigned char* p,
-                                                              const unsigned char* end,
-                                                              std::int64_t* newlines) noexcept {
-  std::int64_t lines = 0;
-  for (; end - p >= kWindowSize; p += kWindowSize) {
-    ByteWindow found;
-    window_avx2_inline<Set>(p, found);
-    if (found.stops != 0) {
-      const int stop = std::countr_zero(found.stops);
-      lines += __builtin_popcountll(found.newlines & low_bits(stop));
-      if (newlines != nullptr) *newlines += lines;
-      return p + stop;
-    }
-    lines += found.newline_count;
-  }
-  if (newlines != nullptr) *newlines += lines;
-  return scan_plain<Set>(p, end, newlines);
-}
-
 // Asked once, when the program starts; nothing scans before that.
 bool detect_avx2() noexcept {
   __builtin_cpu_init();
@@ -112,24 +91,63 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 
 #endif
 
+// How `scan_windows` makes its windows and counts the bits of a mask: with
+// the instructions chosen as the program runs, or inline with AVX2's.
+struct PortableWindows {
+  template <class Set>
+  static void make(const unsigned char* p, ByteWindow& found) noexcept {
+    window<Set>(p, found);
+  }
+  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
+};
+
 // Window by window up to the first stop, then byte by byte in the tail.
+template <class Set, class Windows>
+const unsigned char* scan_windows(const unsigned char* p, const unsigned char* end,
+                                  std::int64_t* newlines) noexcept {
+  std::int64_t lines = 0;
+  for (; end - p >= kWindowSize; p += kWindowSize) {
+    ByteWindow found;
+    Windows::template make<Set>(p, found);
+    if (found.stops != 0) {
+      const int stop = std::countr_zero(found.stops);
+      lines += Windows::count(found.newlines & low_bits(stop));
+      if (newlines != nullptr) *newlines += lines;
+      return p + stop;
+    }
+    lines += found.newline_count;
+  }
+  if (newlines != nullptr) *newlines += lines;
+  return scan_plain<Set>(p, end, newlines);
+}
+
+#ifdef DCLSIFT_VECTOR_SCAN
+struct Avx2Windows {
+  template <class Set>
+  [[gnu::target("avx2,popcnt")]] static void make(const unsigned char* p,
+                                                  ByteWindow& found) noexcept {
+    window_avx2_inline<Set>(p, found);
+  }
+  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
+    return __builtin_popcountll(bits);
+  }
+};
+
+// The scan compiled for AVX2, its windows made in place.
+template <class Set>
+[[gnu::target("avx2,popcnt"), gnu::flatten]] const unsigned char* scan_avx2(
+    const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
+  return scan_windows<Set, Avx2Windows>(p, end, newlines);
+}
+#endif
+
 template <class Set>
 const unsigned char* scan(const unsigned char* p, const unsigned char* end,
                           std::int64_t* newlines) noexcept {
 #ifdef DCLSIFT_VECTOR_SCAN
   if (has_avx2()) return scan_avx2<Set>(p, end, newlines);
 #endif
-  for (; end - p >= kWindowSize; p += kWindowSize) {
-    ByteWindow found;
-    window<Set>(p, found);
-    if (found.stops != 0) {
-      const int stop = std::countr_zero(found.stops);
-      if (newlines != nullptr) *newlines += count_bits(found.newlines & low_bits(stop));
-      return p + stop;
-    }
-    if (newlines != nullptr) *newlines += found.newline_count;
-  }
-  return scan_plain<Set>(p, end, newlines);
+  return scan_windows<Set, PortableWindows>(p, end, newlines);
 }
 
 }  // namespace

@@ -31,18 +31,6 @@ bool skip_brace_block(InputStream& in, ReaderState& state) {
   return true;
 }
 
-// Every byte as a text of its own, for the tokens of one character.
-constexpr std::array<char, 256> kSingleBytes = [] {
-  std::array<char, 256> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
-  return bytes;
-}();
-
-// The token of the single character `c`; a NUL byte is the empty token.
-std::string_view single_char_text(int c) noexcept {
-  return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
-}
-
 // A token delivered: its last character is the last one delivered, for the
 // directives read after it (0 for the empty token).
 void note_token(const Token& token, ReaderState& state) noexcept {
@@ -83,24 +71,10 @@ int read_name_rest_bulk(std::string& text, InputStream& in, ReaderState& state) 
   }
 }
 
-// A name whose first character `c` has just been taken. When that character
-// is the byte before `pos()`, and the name ends in the bytes in hand before
-// a byte that is delivered as it is, the token views the name where it
-// stands and that byte is taken as the lookahead. Otherwise the name is
-// copied into the token's storage as it is read.
+// A name whose first character `c` has just been taken by the rules: it is
+// copied into the token's storage as it is read (a name that lies whole in
+// the bytes in hand is viewed where it stands by `read_plain_token`).
 void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
-  const unsigned char* pos = in.pos();
-  const unsigned char* end = in.end();
-  const bool in_place = pos != in.begin() && pos[-1] == c;
-  const unsigned char* stop = scan_name(pos, end);
-  if (in_place && stop != end && passes_through(*stop, state)) {
-    token.text = std::string_view(reinterpret_cast<const char*>(pos - 1),
-                                  static_cast<std::size_t>(stop - pos + 1));
-    in.advance_to(stop + 1);
-    take_plain_byte(*stop, state);
-    state.lookahead = *stop;
-    return;
-  }
   token.storage.assign(1, static_cast<char>(c));
   state.lookahead = read_name_rest_bulk(token.storage, in, state);
   token.text = token.storage;
@@ -139,13 +113,6 @@ int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) {
   return c;
 }
 
-// A byte that `read_source_char` delivers as itself and alone, when the
-// last character delivered leaves `at_line_start` as given.
-bool plain_byte(unsigned char byte, bool at_line_start) noexcept {
-  const std::uint8_t classes = kCharClasses[byte];
-  return (classes & kReaderByte) == 0 && ((classes & kHash) == 0 || !at_line_start);
-}
-
 // White space, comments and preprocessor lines between tokens, from the
 // bytes in hand on, while the lookahead is white space: each run of white
 // space is taken in one loop, and a comment or a line that the "#" at its
@@ -160,7 +127,7 @@ bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
     const unsigned char* const p = in.pos();
     const unsigned char* const end = in.end();
     if (p == end) return false;
-    if (plain_byte(*p, state.at_line_start)) return true;
+    if (passes_through(*p, state.at_line_start)) return true;
     if (*p == '#') {
       // At the start of a line: a preprocessor line, which ends with its
       // newline.
@@ -221,13 +188,13 @@ bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
     // A name is viewed where it stands, so where it begins must be known.
     if (start == nullptr) return false;
     const unsigned char* const stop = scan_name(p, end);
-    if (stop == end || !plain_byte(*stop, false)) return false;
+    if (stop == end || !passes_through(*stop, false)) return false;
     token.text = std::string_view(reinterpret_cast<const char*>(start),
                                   static_cast<std::size_t>(stop - start));
     p = stop;
   } else {
-    if (p == end || !plain_byte(*p, false)) return false;
-    token.text = single_char_text(c);
+    if (p == end || !passes_through(*p, false)) return false;
+    token.text = detail::single_char_text(c);
     note_single(c, state);
   }
   const unsigned char after = *p;
@@ -280,7 +247,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   }
 
   // Any other character is a token of its own; a NUL byte is the empty token.
-  token.text = single_char_text(c);
+  token.text = detail::single_char_text(c);
   note_token(token, state);
   note_single(c, state);
   state.lookahead = read_source_char(in, state);
@@ -325,7 +292,7 @@ namespace {
     return 0;
   }
 
-  token.text = single_char_text(c);
+  token.text = detail::single_char_text(c);
   note_token(token, state);
   note_single(c, state);
   state.lookahead = next_source_char(in, state);

@@ -17,8 +17,9 @@ namespace dclsift {
 /// character, or the empty text for a NUL byte.
 ///
 /// The text is a view, valid until the next token is read: of the input's
-/// bytes in hand when a name lies whole in them, of `storage` when it does
-/// not (it crossed a fill, or a backslash-newline split it), and of fixed
+/// bytes in hand when a name and the byte after it lie plain in them, of
+/// `storage` for any other name (one that crossed a fill, that a
+/// backslash-newline split, or that the reader's rules read), and of fixed
 /// text otherwise. `storage` keeps its capacity, so reading tokens allocates
 /// nothing once warmed up.
 struct Token {
@@ -54,14 +55,16 @@ inline int next_token(Token& token, InputStream& in, ReaderState& state) {
 
 namespace detail {
 
-/// The token of the single character `c` (not NUL).
-inline std::string_view flat_char_text(unsigned char c) noexcept {
-  static constexpr std::array<char, 256> kBytes = [] {
-    std::array<char, 256> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
-    return bytes;
-  }();
-  return {&kBytes[c], 1};
+/// Every byte as a text of its own, for the tokens of one character.
+inline constexpr std::array<char, 256> kSingleBytes = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}();
+
+/// The token of the single character `c`; a NUL byte is the empty token.
+inline std::string_view single_char_text(int c) noexcept {
+  return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
 }
 
 /// Whether `c`, outside white space and names, ends a flat list or makes it
@@ -127,7 +130,7 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
       if (*p != ')') return false;
       break;
     } else {
-      take(detail::flat_char_text(*p));
+      take(detail::single_char_text(*p));
       ++p;
     }
   }
