@@ -297,7 +297,7 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
 // How the walks make their windows and count the bits of a mask: through
 // the functions that choose the processor's instructions as the program
 // runs, or, in code compiled for AVX2, inline with its instructions.
-struct PortableWindows {
+struct PortableWindows : detail::PortableBits {
   template <WindowKind kind>
   static void make(const unsigned char* at, ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
@@ -306,22 +306,18 @@ struct PortableWindows {
       window_statement(at, window);
     }
   }
-  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
 };
 
 #ifdef DCLSIFT_VECTOR_SCAN
-struct Avx2Windows {
+struct Avx2Windows : detail::Avx2Bits {
   template <WindowKind kind>
-  [[gnu::target("avx2,popcnt")]] static void make(const unsigned char* at,
-                                                  ByteWindow& window) noexcept {
+  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* at,
+                                                        ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
       window_block_body_avx2(at, window);
     } else {
       window_statement(at, window);
     }
-  }
-  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
-    return __builtin_popcountll(bits);
   }
 };
 #endif
@@ -351,6 +347,7 @@ bool hold_window(InputStream& in, HeldWindow& held) {
 // The first of `candidates` (bit positions in the window) that holds
 // `closing` and that no backslash pair takes away, or -1 when the window
 // does not settle it. The other candidates are passed over.
+template <class Windows>
 int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
                       unsigned char closing) noexcept {
   const unsigned char* base = held.base;
@@ -360,7 +357,7 @@ int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
     if (base[next] == '\\') {
       const unsigned char* after = escape_end(base + next, base + kWindowSize);
       if (after == nullptr) return -1;
-      candidates &= ~low_bits(static_cast<int>(after - base));
+      candidates &= ~Windows::below(static_cast<int>(after - base));
       continue;
     }
     candidates &= candidates - 1;
@@ -369,16 +366,20 @@ int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
 }
 
 // The position of the quote that closes the literal opened at `at`.
+template <class Windows>
 int literal_end_in_window(const HeldWindow& held, int at) noexcept {
-  return closing_in_window(held, held.masks.stops & ~low_bits(at + 1), held.base[at]);
+  return closing_in_window<Windows>(held, held.masks.stops & ~Windows::below(at + 1),
+                                    held.base[at]);
 }
 
 // The position of the "/" that closes the block comment opened at `at`: the
 // first "/" after a star that is not the opening one. -1 when it is not
 // within the window.
+template <class Windows>
 int comment_end_in_window(const HeldWindow& held, int at) noexcept {
   const unsigned char* base = held.base;
-  for (std::uint64_t rest = held.masks.stops & ~low_bits(at + 3); rest != 0; rest &= rest - 1) {
+  for (std::uint64_t rest = held.masks.stops & ~Windows::below(at + 3); rest != 0;
+       rest &= rest - 1) {
     const int next = std::countr_zero(rest);
     if (base[next] == '/' && base[next - 1] == '*') return next;
   }
@@ -386,9 +387,10 @@ int comment_end_in_window(const HeldWindow& held, int at) noexcept {
 }
 
 // The position of the newline that ends the line comment opened at `at`.
+template <class Windows>
 int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
-  return closing_in_window(held, (held.masks.stops | held.masks.newlines) & ~low_bits(at + 2),
-                           '\n');
+  return closing_in_window<Windows>(
+      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 2), '\n');
 }
 
 // Whether the stop at `at` in a window, at `stop`, may open a literal or a
@@ -442,7 +444,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
   int left_at = kWindowSize;  // where the walk leaves the window
   for (;;) {
     const unsigned char* const base = held.base;
-    std::uint64_t stops = held.masks.stops & ~low_bits(from);
+    std::uint64_t stops = held.masks.stops & ~Windows::below(from);
     const unsigned char* rebase = nullptr;  // where a window is made again
     while (stops != 0) {
       const int at = std::countr_zero(stops);
@@ -479,13 +481,13 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       bool line_start = false;
       if (state.literal_quote == 0 && c != '\\' && at + 1 < kWindowSize) {
         if (c != '/') {
-          end = literal_end_in_window(held, at);
+          end = literal_end_in_window<Windows>(held, at);
           literals += end >= 0 ? 1 : 0;
         } else if (stop[1] == '*') {
-          end = comment_end_in_window(held, at);
+          end = comment_end_in_window<Windows>(held, at);
           line_start = line_start_after(run_begin, stop, run_line_start);
         } else if (stop[1] == '/') {
-          end = line_comment_end_in_window(held, at);
+          end = line_comment_end_in_window<Windows>(held, at);
           line_start = true;  // the newline that ends it is delivered
         } else {
           // A "/" that opens no comment is taken as it is.
@@ -508,7 +510,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
         }
         run_begin = base + end + 1;
         run_line_start = line_start;
-        stops &= ~low_bits(end + 1);
+        stops &= ~Windows::below(end + 1);
         continue;
       }
       left_at = at;
@@ -523,11 +525,11 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       break;
     }
     // The newlines of the window between `from` and where the walk leaves it.
-    const std::uint64_t before = held.masks.newlines & low_bits(from);
+    const std::uint64_t before = held.masks.newlines & Windows::below(from);
     if (left_at == kWindowSize) {
       lines += held.masks.newline_count - (before != 0 ? Windows::count(before) : 0);
     } else {
-      const std::uint64_t walked = held.masks.newlines & low_bits(left_at) & ~before;
+      const std::uint64_t walked = held.masks.newlines & Windows::below(left_at) & ~before;
       lines += walked != 0 ? Windows::count(walked) : 0;
     }
     if (result != WalkEnd::window_used) break;
@@ -631,8 +633,8 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
 #ifdef DCLSIFT_VECTOR_SCAN
 // The block walk compiled for AVX2, with everything it calls in this file
 // inlined into it, so that its windows are made in place.
-[[gnu::target("avx2,popcnt"), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
-                                                                        ReaderState& state) {
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
+                                                                              ReaderState& state) {
   return read_until_finished<WindowKind::block_body, Avx2Windows>(in, state, 1) == 0;
 }
 #endif

@@ -56,15 +56,15 @@ void window_sse2(const unsigned char* p, ByteWindow& window) noexcept {
 }
 
 template <class Set>
-[[gnu::target("avx2,popcnt")]] void window_avx2(const unsigned char* p,
-                                                ByteWindow& window) noexcept {
+[[gnu::target(DCLSIFT_AVX2_TARGET)]] void window_avx2(const unsigned char* p,
+                                                      ByteWindow& window) noexcept {
   window_avx2_inline<Set>(p, window);
 }
 
 // Asked once, when the program starts; nothing scans before that.
 bool detect_avx2() noexcept {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0;
 }
 
 const bool kHasAvx2 = detect_avx2();
@@ -93,12 +93,11 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 
 // How `scan_windows` makes its windows and counts the bits of a mask: with
 // the instructions chosen as the program runs, or inline with AVX2's.
-struct PortableWindows {
+struct PortableWindows : detail::PortableBits {
   template <class Set>
   static void make(const unsigned char* p, ByteWindow& found) noexcept {
     window<Set>(p, found);
   }
-  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
 };
 
 // Window by window up to the first stop, then byte by byte in the tail.
@@ -111,7 +110,7 @@ const unsigned char* scan_windows(const unsigned char* p, const unsigned char* e
     Windows::template make<Set>(p, found);
     if (found.stops != 0) {
       const int stop = std::countr_zero(found.stops);
-      lines += Windows::count(found.newlines & low_bits(stop));
+      lines += Windows::count(found.newlines & Windows::below(stop));
       if (newlines != nullptr) *newlines += lines;
       return p + stop;
     }
@@ -122,20 +121,17 @@ const unsigned char* scan_windows(const unsigned char* p, const unsigned char* e
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
-struct Avx2Windows {
+struct Avx2Windows : detail::Avx2Bits {
   template <class Set>
-  [[gnu::target("avx2,popcnt")]] static void make(const unsigned char* p,
-                                                  ByteWindow& found) noexcept {
+  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
+                                                        ByteWindow& found) noexcept {
     window_avx2_inline<Set>(p, found);
-  }
-  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
-    return __builtin_popcountll(bits);
   }
 };
 
 // The scan compiled for AVX2, its windows made in place.
 template <class Set>
-[[gnu::target("avx2,popcnt"), gnu::flatten]] const unsigned char* scan_avx2(
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_avx2(
     const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
   return scan_windows<Set, Avx2Windows>(p, end, newlines);
 }

@@ -10,6 +10,9 @@
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__) && !defined(DCLSIFT_SCALAR)
 #define DCLSIFT_VECTOR_SCAN 1
 #include <immintrin.h>
+// What code compiled for AVX2 may use: every processor with AVX2 has POPCNT,
+// and BMI1 and BMI2 came with it (the program asks for all of them).
+#define DCLSIFT_AVX2_TARGET "avx2,popcnt,bmi,bmi2"
 #endif
 
 namespace dclsift {
@@ -125,9 +128,8 @@ template <class Set>
   }
 }
 
-// Every processor with AVX2 has POPCNT too.
 template <class Set>
-[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void window_avx2_inline(
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_avx2_inline(
     const unsigned char* p, ByteWindow& window) noexcept {
   unsigned stops_low = 0;
   unsigned stops_high = 0;
@@ -142,7 +144,24 @@ template <class Set>
             static_cast<int>(__builtin_popcountll(lines))};
 }
 
+// Bit counts and low masks for code compiled for AVX2: POPCNT, and BZHI,
+// which keeps every bit for n of 64 or more.
+struct Avx2Bits {
+  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
+    return __builtin_popcountll(bits);
+  }
+  [[gnu::target("bmi2")]] static std::uint64_t below(int n) noexcept {
+    return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n));
+  }
+};
+
 #endif
+
+// The same for code that runs anywhere.
+struct PortableBits {
+  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
+  static std::uint64_t below(int n) noexcept { return low_bits(n); }
+};
 
 }  // namespace detail
 
@@ -151,7 +170,7 @@ template <class Set>
 bool byte_scan_has_avx2() noexcept;
 
 /// `window_block_body` for code compiled for AVX2, which may inline it.
-[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void window_block_body_avx2(
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_block_body_avx2(
     const unsigned char* p, ByteWindow& window) noexcept {
   detail::window_avx2_inline<detail::BlockBody>(p, window);
 }
