@@ -226,14 +226,53 @@ void check_end_of_input(Scan& scan) {
   scan.warnings.warn(line, text + ": nothing after it was read as declarations");
 }
 
-// Tokens after which the statement can never be a function definition.
-bool ends_candidate(std::string_view text) noexcept {
-  return text == "," || text == "{}" || text == "=" || text == "extern";
-}
-
 // Words that open an attribute group when a "(" follows them.
 bool is_attribute_word(std::string_view text) noexcept {
   return text == "__attribute__" || text == "__attribute" || text == "__declspec";
+}
+
+// What a token means where a declaration is being read.
+enum class TokenRole {
+  word,            // taken into the head
+  attribute_word,  // may open an attribute group
+  block,           // "{}": a stray block, or the end of a candidate
+  ends_candidate,  // ",", "=", "extern": the statement can never be a definition
+  typedef_word,
+  static_word,
+  inline_word,
+  end,         // ";" or "}"
+  open_paren,  // "("
+};
+
+// The role of `text`, told by its length first: most tokens are settled by
+// one comparison.
+TokenRole role_of(std::string_view text) noexcept {
+  switch (text.size()) {
+    case 1:
+      switch (text[0]) {
+        case ',':
+        case '=':
+          return TokenRole::ends_candidate;
+        case ';':
+        case '}':
+          return TokenRole::end;
+        case '(':
+          return TokenRole::open_paren;
+        default:
+          return TokenRole::word;
+      }
+    case 2:
+      return text == "{}" ? TokenRole::block : TokenRole::word;
+    case 6:
+      if (text == "extern") return TokenRole::ends_candidate;
+      if (text == "static") return TokenRole::static_word;
+      if (text == "inline") return TokenRole::inline_word;
+      return TokenRole::word;
+    case 7:
+      return text == "typedef" ? TokenRole::typedef_word : TokenRole::word;
+    default:
+      return is_attribute_word(text) ? TokenRole::attribute_word : TokenRole::word;
+  }
 }
 
 // Words after which a "(" opens a statement, not a parameter list: what a
@@ -342,42 +381,52 @@ bool scan_declaration(Scan& scan) {
   for (;;) {
     if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
     token_in_hand = false;
-    // Compared as a view: a length that differs settles it at once.
     const std::string_view text = scan.token.text;
-    if (is_attribute_word(text)) {
-      scan.held_word.assign(text);
-      const int group = read_after_attribute_word(scan, declaration);
-      if (group < 0) return false;
-      if (group > 0) {
-        group_taken = true;
+    switch (role_of(text)) {
+      case TokenRole::attribute_word: {
+        scan.held_word.assign(text);
+        const int group = read_after_attribute_word(scan, declaration);
+        if (group < 0) return false;
+        if (group > 0) {
+          group_taken = true;
+          continue;
+        }
+        take_word(scan, declaration, scan.held_word);
+        word_taken = true;
+        token_in_hand = true;
         continue;
       }
-      take_word(scan, declaration, scan.held_word);
-      word_taken = true;
-      token_in_hand = true;
-      continue;
-    }
-    // A block where a declaration begins (the second body of an #if/#else
-    // pair, a body whose head was a macro) is passed over alone.
-    if (text == "{}" && !word_taken && !group_taken) return true;
-    if (ends_candidate(text)) {
-      skip_statement(scan.token, scan.in, scan.state);
-      return true;
-    }
-    if (text == "typedef") return read_typedef(scan, declaration);
-    if (!scan.options.include_static && text == "static") to_print = false;
-    if (!word_taken && text == "inline") continue;
-    if (text == ";" || text == "}") return true;
-    if (text == "(") {
-      const std::int64_t paren_line = scan.state.line_number;
-      if (!word_taken) {
+      case TokenRole::block:
+        // A block where a declaration begins (the second body of an #if/#else
+        // pair, a body whose head was a macro) is passed over alone.
+        if (!word_taken && !group_taken) return true;
+        [[fallthrough]];
+      case TokenRole::ends_candidate:
         skip_statement(scan.token, scan.in, scan.state);
-      } else if (is_statement_word(declaration.last()->view())) {
-        return skip_to_statement_end(scan);
-      } else {
-        finish_function_head(scan, declaration, to_print, paren_line);
+        return true;
+      case TokenRole::typedef_word:
+        return read_typedef(scan, declaration);
+      case TokenRole::static_word:
+        if (!scan.options.include_static) to_print = false;
+        break;
+      case TokenRole::inline_word:
+        if (!word_taken) continue;
+        break;
+      case TokenRole::end:
+        return true;
+      case TokenRole::open_paren: {
+        const std::int64_t paren_line = scan.state.line_number;
+        if (!word_taken) {
+          skip_statement(scan.token, scan.in, scan.state);
+        } else if (is_statement_word(declaration.last()->view())) {
+          return skip_to_statement_end(scan);
+        } else {
+          finish_function_head(scan, declaration, to_print, paren_line);
+        }
+        return true;
       }
-      return true;
+      case TokenRole::word:
+        break;
     }
     take_word(scan, declaration, text);
     word_taken = true;
