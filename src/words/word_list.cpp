@@ -7,29 +7,27 @@ namespace dclsift {
 void* WordArena::take_from_new_chunk(std::size_t size) {
   const std::size_t chunk_size = std::max(size, kChunkSize);
   Chunk chunk{make_buffer<std::byte>(chunk_size), chunk_size};
-  cursor_ = chunk.bytes.get();
+  std::byte* const bytes = chunk.bytes.get();
   chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
   held_ += chunk_size;
-  void* block = cursor_;
-  cursor_ += size;
-  left_ = chunk_size - size;
-  return block;
+  cursor_ = bytes + size;
+  limit_ = bytes + chunk_size;
+  return bytes;
 }
 
-void WordArena::reset() noexcept {
+void WordArena::reset_chunks() noexcept {
   if (chunks_.empty()) return;
   // The first chunk serves the next declaration; larger ones, made for one
   // long declaration, go.
   chunks_.resize(1);
   if (chunks_.front().size != kChunkSize) {
     chunks_.clear();
-    cursor_ = nullptr;
-    left_ = 0;
+    cursor_ = limit_ = nullptr;
     held_ = 0;
     return;
   }
   cursor_ = chunks_.front().bytes.get();
-  left_ = kChunkSize;
+  limit_ = cursor_ + kChunkSize;
   held_ = kChunkSize;
 }
 

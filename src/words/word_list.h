@@ -51,21 +51,29 @@ class WordArena {
   /// A block of `size` bytes, a multiple of alignof(Word). Throws
   /// std::bad_alloc when memory runs out.
   [[nodiscard]] void* take(std::size_t size) {
-    if (size > left_) return take_from_new_chunk(size);
+    if (size > static_cast<std::size_t>(limit_ - cursor_)) return take_from_new_chunk(size);
     void* block = cursor_;
     cursor_ += size;
-    left_ -= size;
     return block;
   }
 
   /// Forgets every node: no list that holds one may be used afterwards.
-  void reset() noexcept;
+  void reset() noexcept {
+    // Most declarations fit in the first chunk, which is kept.
+    if (chunks_.size() == 1 && chunks_.front().size == kChunkSize) {
+      cursor_ = chunks_.front().bytes.get();
+      limit_ = cursor_ + kChunkSize;
+      return;
+    }
+    reset_chunks();
+  }
 
   /// Bytes held in chunks now.
   [[nodiscard]] std::size_t held() const noexcept { return held_; }
 
  private:
   [[nodiscard]] void* take_from_new_chunk(std::size_t size);
+  void reset_chunks() noexcept;
 
   static constexpr std::size_t kChunkSize = 65536;
   struct Chunk {
@@ -73,8 +81,8 @@ class WordArena {
     std::size_t size;
   };
   std::vector<Chunk> chunks_;
-  std::byte* cursor_ = nullptr;  // the unused rest of the last chunk
-  std::size_t left_ = 0;
+  std::byte* cursor_ = nullptr;  // the unused rest of the last chunk, up to `limit_`
+  std::byte* limit_ = nullptr;
   std::size_t held_ = 0;
 };
 
@@ -92,7 +100,8 @@ class WordArena {
 namespace detail {
 
 /// Copies `n` bytes without a call for the short texts that most words are:
-/// two copies of eight (or four) bytes that may overlap.
+/// two copies of eight (or four) bytes that may overlap, or, for one to
+/// three bytes, the first, middle and last byte.
 inline void copy_text(char* to, const char* from, std::size_t n) noexcept {
   if (n > 16) {
     std::memcpy(to, from, n);
@@ -102,8 +111,10 @@ inline void copy_text(char* to, const char* from, std::size_t n) noexcept {
   } else if (n >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + n - 4, from + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
   }
 }
 
