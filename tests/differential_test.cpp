@@ -91,8 +91,11 @@ RunOutcome run_on(std::string_view input, std::size_t size, bool reference,
 void expect_same_reading(std::string_view input, const std::string& what,
                          const std::vector<std::size_t>& sizes = kBufferSizes) {
   const Trace expected = trace(input, input.size() + 1, true);
-  // With -c the directives are read as well, on both paths.
+  // Without -s the heads of static functions are read but not written; -w
+  // warns about what was read; with -c the directives are read as well, on
+  // both paths.
   const RunOutcome expected_run = run_on(input, input.size() + 1, true, "-ns");
+  const RunOutcome expected_default = run_on(input, input.size() + 1, true, "-w");
   const RunOutcome expected_conditions = run_on(input, input.size() + 1, true, "-nscw");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
@@ -100,6 +103,8 @@ void expect_same_reading(std::string_view input, const std::string& what,
     ASSERT_EQ(actual.lines, expected.lines) << what << ", buffer of " << size;
     ASSERT_EQ(actual, expected) << what << ", buffer of " << size << ": state at the end";
     ASSERT_EQ(run_on(input, size, false, "-ns"), expected_run) << what << ", buffer of " << size;
+    ASSERT_EQ(run_on(input, size, false, "-w"), expected_default)
+        << what << ", buffer of " << size << ", with -w";
     ASSERT_EQ(run_on(input, size, false, "-nscw"), expected_conditions)
         << what << ", buffer of " << size << ", with -c";
   }
@@ -268,6 +273,14 @@ TEST(Differential, ParameterListsAtFillEdges) {
       "int f(caf\xc3\xa9 x, \x01) { }\n",
       "int f(a\0b) { }\n"s,
       "EXPORT(f);\n",
+      "static inline const struct s *g(void) { }\n",
+      "inline int h(int x) { }\n",
+      "typedef unsigned char u8;\n",
+      "int __attribute__((x)) k(a) int a; { }\n",
+      "extern int x, y;\n",
+      "int v = 3;\n",
+      "}\n",
+      "struct s { int a; } t;\n",
   };
   std::string all;
   for (const std::string& head : heads) all += head;

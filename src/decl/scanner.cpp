@@ -246,7 +246,7 @@ enum class TokenRole {
 
 // The role of `text`, told by its length first: most tokens are settled by
 // one comparison.
-TokenRole role_of(std::string_view text) noexcept {
+[[gnu::always_inline]] inline TokenRole role_of(std::string_view text) noexcept {
   switch (text.size()) {
     case 1:
       switch (text[0]) {
@@ -368,68 +368,98 @@ int read_after_attribute_word(Scan& scan, WordList& declaration) {
   return take_attribute_group(scan, declaration, literals) ? 1 : -1;
 }
 
+// What a declaration being read has taken so far.
+struct Head {
+  bool word_taken = false;
+  bool group_taken = false;
+  bool to_print = true;
+};
+
+// Takes a token whose role is a word, "static" or "inline" into the head, as
+// the declaration loop does; returns false for a token of any other role,
+// taking nothing.
+bool take_head_word(Scan& scan, WordList& declaration, Head& head, std::string_view text,
+                    TokenRole role) {
+  switch (role) {
+    case TokenRole::static_word:
+      if (!scan.options.include_static) head.to_print = false;
+      break;
+    case TokenRole::inline_word:
+      if (!head.word_taken) return true;  // dropped
+      break;
+    case TokenRole::word:
+      break;
+    default:
+      return false;
+  }
+  take_word(scan, declaration, text);
+  head.word_taken = true;
+  return true;
+}
+
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
   // The lists of the previous declaration are gone: their nodes go at once.
   scan.parser.words.reset();
   WordList declaration = WordList::with_head(&scan.parser.words);
-  bool word_taken = false;
-  bool group_taken = false;
-  bool to_print = true;
-  bool token_in_hand = false;  // the token after an attribute word, not yet looked at
+  Head head;
+  bool token_in_hand = false;  // a token not yet looked at
   for (;;) {
-    if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
+    if (!token_in_hand) {
+      // The words that follow in hand are taken in one run, up to a token
+      // of another role.
+      token_in_hand = read_plain_run(scan.token, scan.in, scan.state, [&](std::string_view text) {
+        return take_head_word(scan, declaration, head, text, role_of(text));
+      });
+      if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
+    }
     token_in_hand = false;
     const std::string_view text = scan.token.text;
-    switch (role_of(text)) {
+    const TokenRole role = role_of(text);
+    if (take_head_word(scan, declaration, head, text, role)) continue;
+    switch (role) {
       case TokenRole::attribute_word: {
         scan.held_word.assign(text);
         const int group = read_after_attribute_word(scan, declaration);
         if (group < 0) return false;
         if (group > 0) {
-          group_taken = true;
+          head.group_taken = true;
           continue;
         }
         take_word(scan, declaration, scan.held_word);
-        word_taken = true;
+        head.word_taken = true;
         token_in_hand = true;
         continue;
       }
       case TokenRole::block:
         // A block where a declaration begins (the second body of an #if/#else
         // pair, a body whose head was a macro) is passed over alone.
-        if (!word_taken && !group_taken) return true;
+        if (!head.word_taken && !head.group_taken) return true;
         [[fallthrough]];
       case TokenRole::ends_candidate:
         skip_statement(scan.token, scan.in, scan.state);
         return true;
       case TokenRole::typedef_word:
         return read_typedef(scan, declaration);
-      case TokenRole::static_word:
-        if (!scan.options.include_static) to_print = false;
-        break;
-      case TokenRole::inline_word:
-        if (!word_taken) continue;
-        break;
       case TokenRole::end:
         return true;
       case TokenRole::open_paren: {
         const std::int64_t paren_line = scan.state.line_number;
-        if (!word_taken) {
+        if (!head.word_taken) {
           skip_statement(scan.token, scan.in, scan.state);
         } else if (is_statement_word(declaration.last()->view())) {
           return skip_to_statement_end(scan);
         } else {
-          finish_function_head(scan, declaration, to_print, paren_line);
+          finish_function_head(scan, declaration, head.to_print, paren_line);
         }
         return true;
       }
       case TokenRole::word:
-        break;
+      case TokenRole::static_word:
+      case TokenRole::inline_word:
+        break;  // taken above
     }
-    take_word(scan, declaration, text);
-    word_taken = true;
   }
 }
 

@@ -143,4 +143,83 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
   return true;
 }
 
+/// Reads plain tokens one after another straight from the bytes in hand, as
+/// `next_token` would give them, with the reading state kept in locals: each
+/// token is white space and then a name or a single character other than
+/// "{", "}" and NUL, followed by a byte that is delivered as itself. `go_on`
+/// gets each token's text, a view of the bytes in hand; when it returns
+/// false, the run ends with that token in `token` and returns true. When the
+/// next token is no such one (a comment, a directive, a literal, a block,
+/// the end of the bytes in hand), the run ends before it, with the state that
+/// reading the tokens so far one by one leaves, and returns false: the caller
+/// reads on with `next_token`. Reads nothing and returns false on the
+/// reference path and while the conditions are read.
+template <class GoOn>
+bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
+  if (in.reference_path() || state.conditions != nullptr) return false;
+  const unsigned char* const begin = in.begin();
+  const unsigned char* const end = in.end();
+  const unsigned char* p = in.pos();
+  int c = state.lookahead;
+  std::int64_t line = state.line_number;
+  bool line_start = state.at_line_start;
+  std::string_view text;
+  bool taken = false;  // a token was taken: the state is written back
+  bool ended = false;  // `go_on` ended the run at `text`
+  for (;;) {
+    // What is read for the next token counts only once it is taken whole.
+    const unsigned char* q = p;
+    std::int64_t next_line = line;
+    bool next_line_start = line_start;
+    const unsigned char* start = nullptr;
+    int first = c;  // the token's first character
+    if (c > 0 && (kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) != 0) {
+      for (; q != end && (kCharClasses[*q] & kWhiteSpace) != 0; ++q) {
+        if (*q == '\n') {
+          ++next_line;
+          next_line_start = true;
+        } else {
+          next_line_start = next_line_start && (kCharClasses[*q] & kIndentation) != 0;
+        }
+      }
+      if (q == end || !passes_through(*q, next_line_start)) break;
+      start = q;
+      first = *q++;
+    } else {
+      // The lookahead stands for itself just before `pos()`.
+      if (q == begin || q[-1] != c) break;
+      start = q - 1;
+    }
+    if (first <= 0 || first == '{' || first == '}') break;
+    if ((kCharClasses[static_cast<unsigned char>(first)] & kIdentifier) != 0) {
+      const unsigned char* const stop = scan_name(q, end);
+      if (stop == end || !passes_through(*stop, false)) break;
+      text = std::string_view(reinterpret_cast<const char*>(start),
+                              static_cast<std::size_t>(stop - start));
+      q = stop;
+    } else {
+      if (q == end || !passes_through(*q, false)) break;
+      text = detail::single_char_text(first);
+    }
+    const unsigned char after = *q;
+    p = q + 1;
+    c = after;
+    line = next_line + (after == '\n' ? 1 : 0);
+    line_start = after == '\n';
+    taken = true;
+    if (!go_on(text)) {
+      ended = true;
+      break;
+    }
+  }
+  if (!taken) return false;
+  in.advance_to(p);
+  state.lookahead = c;
+  state.line_number = line;
+  state.at_line_start = line_start;
+  note_delivered(state, static_cast<unsigned char>(text.back()));
+  if (ended) token.text = text;
+  return ended;
+}
+
 }  // namespace dclsift
