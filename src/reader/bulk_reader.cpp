@@ -65,10 +65,6 @@ int skip_rest_of_line(InputStream& in, ReaderState& state) noexcept {
       ++state.line_number;
       return '\n';
     }
-    if (*stop == '/' && stop + 1 != in.end() && stop[1] != '*' && stop[1] != '/') {
-      in.advance_to(stop + 1);  // a "/" that opens no comment, as in a path
-      continue;
-    }
     const int c = take(in, state);
     if (c == '\n' || c < 0) return c;
   }

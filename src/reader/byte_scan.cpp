@@ -137,6 +137,41 @@ template <class Set>
 }
 #endif
 
+// Whether a "/" at `slash` on a preprocessor line may open a comment: a
+// star or a slash follows it, or nothing does in hand.
+bool may_open_comment(const unsigned char* slash, const unsigned char* end) noexcept {
+  return slash + 1 == end || slash[1] == '*' || slash[1] == '/';
+}
+
+// Whether the directive scan stops at the byte at `p`.
+bool ends_directive_scan(const unsigned char* p, const unsigned char* end) noexcept {
+  return Directive::test(*p) && (*p != '/' || may_open_comment(p, end));
+}
+
+// On a preprocessor line, window by window: a "/" that opens no comment (as
+// in an include path) is passed over within the window.
+template <class Windows>
+const unsigned char* scan_directive_windows(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  for (; end - p >= kWindowSize; p += kWindowSize) {
+    ByteWindow found;
+    Windows::template make<Directive>(p, found);
+    for (std::uint64_t stops = found.stops; stops != 0; stops &= stops - 1) {
+      const unsigned char* const stop = p + std::countr_zero(stops);
+      if (*stop != '/' || may_open_comment(stop, end)) return stop;
+    }
+  }
+  while (p < end && !ends_directive_scan(p, end)) ++p;
+  return p;
+}
+
+#ifdef DCLSIFT_VECTOR_SCAN
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_directive_avx2(
+    const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_directive_windows<Avx2Windows>(p, end);
+}
+#endif
+
 template <class Set>
 const unsigned char* scan(const unsigned char* p, const unsigned char* end,
                           std::int64_t* newlines) noexcept {
@@ -182,7 +217,10 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan<Directive>(p, end, nullptr);
+#ifdef DCLSIFT_VECTOR_SCAN
+  if (has_avx2()) return scan_directive_avx2(p, end);
+#endif
+  return scan_directive_windows<PortableWindows>(p, end);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -271,7 +309,8 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_plain<Directive>(p, end, nullptr);
+  while (p < end && !ends_directive_scan(p, end)) ++p;
+  return p;
 }
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {

@@ -212,7 +212,9 @@ const unsigned char* scan_literal(const unsigned char* p, const unsigned char* e
 /// Inside a line comment: a newline or a backslash.
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept;
 
-/// On a preprocessor line: a newline, a backslash or "/".
+/// On a preprocessor line: a newline, a backslash or a "/" that may open a
+/// comment (a star or a slash follows it, or it is the last byte in hand);
+/// any other "/", as in an include path, is passed over.
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept;
 
 namespace scalar {
