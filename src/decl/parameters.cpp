@@ -29,7 +29,8 @@ void copy_nodes(WordList& into, const WordList& from) {
 void start_call(ParameterParser& parser) noexcept {
   parser.param_table.clear();
   parser.param_matched.clear();
-  parser.slots_by_name.clear();
+  // Clearing a map clears all its buckets: only one that was filled is.
+  if (parser.index_built) parser.slots_by_name.clear();
   parser.index_built = false;
 }
 
