@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +41,15 @@ inline int open_write_only() {
   return ::_open("NUL", _O_WRONLY);
 #else
   return ::open("/dev/null", O_WRONLY);
+#endif
+}
+
+/// A descriptor for writing `path`, created or emptied; -1 on failure.
+inline int open_for_writing(const char* path) {
+#ifdef _WIN32
+  return ::_open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
 #endif
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "test_system.h"
 #include "word_lists_for_tests.h"
 
 namespace dclsift {
@@ -42,6 +47,57 @@ TEST(Writer, SpacingFollowsTheFirstByteOfEachWord) {
             "char \xc3\xa9 P(());\n");
   EXPECT_EQ(line_for(options, {"", "", "", "f"}, {"", "", "int", ", ", "", "_x", "\x01"}),
             "int f P((int , _x \x01));\n");
+}
+
+// Words go straight into the buffer of a sink that writes to a file while
+// they fit, eight bytes at a time, and through the sink when they do not:
+// prototypes of words of every length, from arena and heap nodes, written
+// across many fills of the buffer, give the same bytes as a sink that
+// appends to a string.
+TEST(Writer, WordsCopiedIntoTheBufferGiveTheSameBytes) {
+  const Options options;
+  WordArena arena;
+  std::vector<std::pair<WordList, WordList>> lines;
+  for (std::size_t length = 0; length <= 300; ++length) {
+    const std::string name(length, static_cast<char>('a' + length % 26));
+    WordList declaration = WordList::with_head(length % 2 == 0 ? &arena : nullptr);
+    declaration.append("struct");
+    declaration.append(name);
+    declaration.append("*");
+    declaration.append(std::string(length % 9, 'q') + "f");
+    WordList parameters = make_list({"", "int", name + "x", ", ", "char", "*", "", "p"});
+    lines.emplace_back(std::move(declaration), std::move(parameters));
+  }
+  std::string expected;
+  {
+    OutputSink out(expected);
+    for (int round = 0; round < 7; ++round) {
+      for (const auto& [declaration, parameters] : lines) {
+        print_prototype(out, options, declaration, parameters, 1);
+      }
+    }
+  }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("dclsift-writer-" + std::to_string(dclsift_tests::process_id()));
+  const int fd = dclsift_tests::open_for_writing(path.string().c_str());
+  ASSERT_GE(fd, 0);
+  {
+    OutputSink out(fd);
+    for (int round = 0; round < 7; ++round) {
+      for (const auto& [declaration, parameters] : lines) {
+        print_prototype(out, options, declaration, parameters, 1);
+      }
+    }
+    ASSERT_TRUE(out.flush());
+  }
+  dclsift_tests::close_descriptor(fd);
+  std::ifstream file(path, std::ios::binary);
+  const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  file.close();
+  std::filesystem::remove(path);
+  EXPECT_GT(written.size(), 4 * 16384u);
+  EXPECT_EQ(written, expected);
 }
 
 TEST(Writer, PlainFormUnderP) {

@@ -41,6 +41,21 @@ class OutputSink {
     buffer_[used_++] = c;
   }
 
+  /// The free part of the buffer, `room` bytes from the pointer returned,
+  /// for a caller that writes into it and then says how much with `commit`;
+  /// null (and no room) for a sink that appends to a string.
+  [[nodiscard]] char* space(std::size_t& room) noexcept {
+    if (target_ != nullptr) {
+      room = 0;
+      return nullptr;
+    }
+    room = buffer_.size() - used_;
+    return buffer_.data() + used_;
+  }
+
+  /// Takes the first `size` bytes written into `space` as written.
+  void commit(std::size_t size) noexcept { used_ += size; }
+
   /// Writes out whatever is buffered. Returns false if this or any earlier
   /// write failed; `error` then holds the error number.
   bool flush() noexcept;

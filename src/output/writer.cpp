@@ -21,12 +21,24 @@ void print_line_comment(OutputSink& out, std::int64_t line) {
 }
 
 // Each word as it is; a word that begins like a name is followed by a space.
+// A word is copied straight into the sink's buffer when it fits there, else
+// written through the sink.
 void print_words(OutputSink& out, const WordList& list) {
   for (const Word* node = list.first(); node != nullptr; node = node->next) {
-    const std::string_view text = node->view();
-    if (text.empty()) continue;
-    out.write(text);
-    if (is_identifier_char(static_cast<unsigned char>(text[0]))) out.put(' ');
+    if (node->empty()) continue;
+    const bool name = is_identifier_char(static_cast<unsigned char>(node->text()[0]));
+    std::size_t room = 0;
+    char* const space = out.space(room);
+    if (space != nullptr) {
+      const std::size_t length = node->copy_into(space, room);
+      if (length < room) {  // with a byte to spare, for the space
+        space[length] = ' ';
+        out.commit(length + (name ? 1 : 0));
+        continue;
+      }
+    }
+    out.write(node->view());
+    if (name) out.put(' ');
   }
 }
 

@@ -1,12 +1,14 @@
 #include "words/word_list.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace dclsift {
 
 void* WordArena::take_from_new_chunk(std::size_t size) {
   const std::size_t chunk_size = std::max(size, kChunkSize);
-  Chunk chunk{make_buffer<std::byte>(chunk_size), chunk_size};
+  // Cleared once, so that every byte of every node is written (see `Word`).
+  Chunk chunk{std::make_unique<std::byte[]>(chunk_size), chunk_size};
   std::byte* const bytes = chunk.bytes.get();
   chunks_.push_back(std::move(chunk));  // if this throws, the chunk goes with it
   held_ += chunk_size;
@@ -34,7 +36,10 @@ void WordArena::reset_chunks() noexcept {
 namespace detail {
 
 Word* word_new_on_heap(std::string_view text) {
-  Word* word = ::new (::operator new(word_size(text.size()))) Word{nullptr};
+  const std::size_t size = word_size(text.size());
+  void* const block = ::operator new(size);
+  clear_last_eight(block, size);
+  Word* word = ::new (block) Word{nullptr};
   char* inline_text = word->text();
   copy_text(inline_text, text.data(), text.size());
   inline_text[text.size()] = '\0';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +27,10 @@ template <class T>
 /// One node of a word chain: the link, then the text, NUL-terminated, stored
 /// inline in the same block. A node with empty text is not a word: it prints
 /// as nothing and is not counted. A word costs its text, its NUL and the
-/// link, rounded up to eight bytes: at most 16 bytes beyond its text.
+/// link, rounded up to eight bytes: at most 16 bytes beyond its text. The
+/// bytes after the NUL, up to the end of the block, hold something written
+/// (an arena clears its chunks when it makes them; a heap node clears its
+/// last eight bytes), so that the text can be read eight bytes at a time.
 struct Word {
   Word* next = nullptr;
 
@@ -36,6 +40,28 @@ struct Word {
   }
   [[nodiscard]] bool empty() const noexcept { return text()[0] == '\0'; }
   [[nodiscard]] std::string_view view() const noexcept { return std::string_view(text()); }
+
+  /// Copies the text to `out`, eight bytes at a time, while `room` bytes
+  /// allow: it may write up to seven bytes after the text. Returns the
+  /// text's length, or `room` when the text did not fit.
+  [[nodiscard]] std::size_t copy_into(char* out, std::size_t room) const noexcept {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    const char* const from = text();
+    // The text and its NUL lie in whole eight-byte words of the block.
+    for (std::size_t n = 0; room - n >= 8; n += 8) {
+      std::uint64_t bytes = 0;
+      std::memcpy(&bytes, from + n, 8);
+      std::memcpy(out + n, &bytes, 8);
+      // The top bit of each byte that is zero, and of no other.
+      const std::uint64_t zeros = ~(((bytes & kLow7) + kLow7) | bytes | kLow7);
+      if (zeros != 0) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(zeros)
+                                                                   : std::countl_zero(zeros);
+        return n + static_cast<std::size_t>(bit / 8);
+      }
+    }
+    return room;
+  }
 };
 
 /// The memory of the word nodes of one declaration: nodes are cut from
@@ -75,7 +101,7 @@ class WordArena {
   [[nodiscard]] void* take_from_new_chunk(std::size_t size);
   void reset_chunks() noexcept;
 
-  static constexpr std::size_t kChunkSize = 65536;
+  static constexpr std::size_t kChunkSize = 4096;
   struct Chunk {
     std::unique_ptr<std::byte[]> bytes;
     std::size_t size;
@@ -116,6 +142,14 @@ inline void copy_text(char* to, const char* from, std::size_t n) noexcept {
     to[n / 2] = from[n / 2];
     to[n - 1] = from[n - 1];
   }
+}
+
+/// Zeroes the last eight bytes of a heap node's block of `size` bytes,
+/// before its text is written: whatever the text leaves of them stays
+/// written.
+inline void clear_last_eight(void* block, std::size_t size) noexcept {
+  constexpr std::uint64_t kZero = 0;
+  std::memcpy(static_cast<char*>(block) + size - 8, &kZero, 8);
 }
 
 /// `word_new` for a node from the heap.
