@@ -521,13 +521,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       break;
     }
     // The newlines of the window between `from` and where the walk leaves it.
-    const std::uint64_t before = held.masks.newlines & Windows::below(from);
-    if (left_at == kWindowSize) {
-      lines += held.masks.newline_count - (before != 0 ? Windows::count(before) : 0);
-    } else {
-      const std::uint64_t walked = held.masks.newlines & Windows::below(left_at) & ~before;
-      lines += walked != 0 ? Windows::count(walked) : 0;
-    }
+    lines += Windows::count(held.masks.newlines & Windows::below(left_at) & ~Windows::below(from));
     if (result != WalkEnd::window_used) break;
     const unsigned char* const next = rebase != nullptr ? rebase : base + kWindowSize;
     if (end_in_hand - next < kWindowSize) {
