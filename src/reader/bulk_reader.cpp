@@ -214,9 +214,10 @@ constexpr int kNothing = -2;
 // line are read by their rules here; anything else (a backslash or a slash at
 // the end of the bytes in hand, or any stop while `literal_quote` is set)
 // goes to `read_source_char_bulk`. Returns the character, -1 at end of input,
-// or kNothing after a block comment or a backslash pair.
-int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop, unsigned char first,
-              unsigned char second) {
+// or kNothing after a block comment or a backslash pair. Kept out of line:
+// the block walk, which has everything else inlined, runs tighter without it.
+[[gnu::noinline]] int take_stop(InputStream& in, ReaderState& state, const unsigned char* stop,
+                                unsigned char first, unsigned char second) {
   const unsigned char c = *stop;
   if (c == first || c == second || (c == '#' && !state.at_line_start)) {
     in.advance_to(stop + 1);
