@@ -270,8 +270,12 @@ enum class TokenRole {
       return TokenRole::word;
     case 7:
       return text == "typedef" ? TokenRole::typedef_word : TokenRole::word;
-    default:
+    case 10:
+    case 11:
+    case 13:
       return is_attribute_word(text) ? TokenRole::attribute_word : TokenRole::word;
+    default:
+      return TokenRole::word;
   }
 }
 
@@ -335,14 +339,14 @@ bool read_typedef(Scan& scan, const WordList& declaration) {
 }
 
 // The rest of a statement whose "(" has just been read after at least one
-// word: hands the head to the parameter parser and prints the prototype.
-void finish_function_head(Scan& scan, const WordList& declaration, bool to_print,
-                          std::int64_t paren_line) {
+// word, the last of them `name`: hands the head to the parameter parser and
+// prints the prototype.
+void finish_function_head(Scan& scan, const WordList& declaration, std::string_view name,
+                          bool to_print, std::int64_t paren_line) {
   // A directive inside the head, at the depth of its "(", splits the head.
   scan.state.head_depth = brace_depth(scan.state);
   scan.parser.list_wanted = to_print;
-  ParseResult result =
-      parse_parameters(scan.parser, scan.in, scan.state, declaration.last()->view());
+  ParseResult result = parse_parameters(scan.parser, scan.in, scan.state, name);
   scan.state.head_depth = kNoHead;
   switch (result.kind) {
     case ParseKind::NO_LIST:
@@ -448,11 +452,12 @@ bool scan_declaration(Scan& scan) {
         const std::int64_t paren_line = scan.state.line_number;
         if (!head.word_taken) {
           skip_statement(scan.token, scan.in, scan.state);
-        } else if (is_statement_word(declaration.last()->view())) {
-          return skip_to_statement_end(scan);
-        } else {
-          finish_function_head(scan, declaration, head.to_print, paren_line);
+          return true;
         }
+        // The last word before the "(": the function's name.
+        const std::string_view name = declaration.last()->view();
+        if (is_statement_word(name)) return skip_to_statement_end(scan);
+        finish_function_head(scan, declaration, name, head.to_print, paren_line);
         return true;
       }
       case TokenRole::word:

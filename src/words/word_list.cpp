@@ -67,16 +67,6 @@ void WordList::free_chain(Word* node) noexcept {
   }
 }
 
-WordList& WordList::operator=(WordList&& other) noexcept {
-  if (this != &other) {
-    clear();
-    first_ = std::exchange(other.first_, nullptr);
-    last_ = std::exchange(other.last_, nullptr);
-    arena_ = other.arena_;
-  }
-  return *this;
-}
-
 void WordList::link(WordList&& other) noexcept {
   if (other.first_ == nullptr) return;
   if (last_ == nullptr) {

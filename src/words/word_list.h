@@ -188,7 +188,15 @@ class WordList {
       : first_(std::exchange(other.first_, nullptr)),
         last_(std::exchange(other.last_, nullptr)),
         arena_(other.arena_) {}
-  WordList& operator=(WordList&& other) noexcept;
+  WordList& operator=(WordList&& other) noexcept {
+    if (this != &other) {
+      clear();
+      first_ = std::exchange(other.first_, nullptr);
+      last_ = std::exchange(other.last_, nullptr);
+      arena_ = other.arena_;
+    }
+    return *this;
+  }
   WordList(const WordList&) = delete;
   WordList& operator=(const WordList&) = delete;
   ~WordList() { clear(); }
