@@ -8,8 +8,15 @@ namespace dclsift {
 
 namespace {
 
+// Compared byte by byte up to the word's NUL, which `text` never holds,
+// without finding the word's length first.
 bool text_is(const Word& word, std::string_view text) noexcept {
-  return word.view() == text;
+  const char* at = word.text();
+  for (const char c : text) {
+    if (*at != c) return false;
+    ++at;
+  }
+  return *at == '\0';
 }
 
 // The words that make a parameter list prototype-style even alone: "f(int)"
