@@ -22,9 +22,29 @@ bool text_is(const Word& word, std::string_view text) noexcept {
 // The words that make a parameter list prototype-style even alone: "f(int)"
 // declares a parameter of type int, "f(a)" names one. "signed" is no such
 // word: code older than C89 uses it as a name.
-bool is_type_keyword(std::string_view word) noexcept {
-  return word == "void" || word == "char" || word == "short" || word == "int" || word == "long" ||
-         word == "float" || word == "double" || word == "unsigned" || word == "_Bool";
+bool is_type_keyword(const Word& word) noexcept {
+  switch (word.text()[0]) {
+    case 'v':
+      return text_is(word, "void");
+    case 'c':
+      return text_is(word, "char");
+    case 's':
+      return text_is(word, "short");
+    case 'i':
+      return text_is(word, "int");
+    case 'l':
+      return text_is(word, "long");
+    case 'f':
+      return text_is(word, "float");
+    case 'd':
+      return text_is(word, "double");
+    case 'u':
+      return text_is(word, "unsigned");
+    case '_':
+      return text_is(word, "_Bool");
+    default:
+      return false;
+  }
 }
 
 void copy_nodes(WordList& into, const WordList& from) {
@@ -340,7 +360,7 @@ bool is_old_style_list(const ParameterParser& parser) noexcept {
       word = node;
     }
     if (word == nullptr || !is_identifier_char(static_cast<unsigned char>(word->text()[0])) ||
-        is_type_keyword(word->view())) {
+        is_type_keyword(*word)) {
       return false;
     }
   }
