@@ -67,18 +67,6 @@ void WordList::free_chain(Word* node) noexcept {
   }
 }
 
-void WordList::link(WordList&& other) noexcept {
-  if (other.first_ == nullptr) return;
-  if (last_ == nullptr) {
-    first_ = other.first_;
-    arena_ = other.arena_;
-  } else {
-    last_->next = other.first_;
-  }
-  last_ = other.last_;
-  other.first_ = other.last_ = nullptr;
-}
-
 void WordList::erase_after(Word& before) noexcept {
   Word* gone = before.next;
   before.next = gone->next;

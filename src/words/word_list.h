@@ -236,7 +236,17 @@ class WordList {
   /// Links the whole of `other`, head included, behind the last node; the
   /// nodes move into this list and `other` becomes null. Both lists take
   /// their nodes from the same place.
-  void link(WordList&& other) noexcept;
+  void link(WordList&& other) noexcept {
+    if (other.first_ == nullptr) return;
+    if (last_ == nullptr) {
+      first_ = other.first_;
+      arena_ = other.arena_;
+    } else {
+      last_->next = other.first_;
+    }
+    last_ = other.last_;
+    other.first_ = other.last_ = nullptr;
+  }
 
   /// Unlinks and releases the node after `before`, which must have one.
   void erase_after(Word& before) noexcept;
