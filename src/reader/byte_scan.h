@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,7 @@ namespace detail {
 template <unsigned char... Bytes>
 struct AnyOf {
   static constexpr bool test(unsigned char b) noexcept { return ((b == Bytes) || ...); }
+  static constexpr std::size_t size = sizeof...(Bytes);
 };
 
 using BlockBody = AnyOf<'{', '}', '\'', '"', '/', '\\', '#'>;
@@ -120,7 +122,8 @@ template <class Set>
                                                                          unsigned& lines) noexcept {
   const __m256i newline = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
   lines = static_cast<unsigned>(_mm256_movemask_epi8(newline));
-  if constexpr (has_distinct_low_nibbles(Set{})) {
+  // One lookup pays where it stands for three comparisons or more.
+  if constexpr (Set::size >= 3 && has_distinct_low_nibbles(Set{})) {
     stops = static_cast<unsigned>(_mm256_movemask_epi8(set_or_newline_lanes<Set>(v)));
     if constexpr (!Set::test('\n')) stops &= ~lines;
   } else {
