@@ -120,7 +120,8 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
     if (p == end) return false;
     const std::uint8_t classes = kCharClasses[*p];
     if ((classes & kWhiteSpace) != 0) {
-      newlines += *p == '\n' && p >= pos ? 1 : 0;
+      // (A byte before `pos()` is the lookahead, which is no white space.)
+      newlines += *p == '\n' ? 1 : 0;
       ++p;
     } else if ((classes & kIdentifier) != 0) {
       const unsigned char* const stop = scan_name(p + 1, end);
