@@ -42,12 +42,22 @@ void print_words(OutputSink& out, const WordList& list) {
   }
 }
 
+// Whether the chain from `node` on holds two words or more (nodes with
+// empty text are no words).
+bool has_two_words(const Word* node) noexcept {
+  int words = 0;
+  for (; node != nullptr; node = node->next) {
+    if (!node->empty() && ++words == 2) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
-  if (word_list_count(declaration.first()) < 2) out.write("int ");
+  if (!has_two_words(declaration.first())) out.write("int ");
   print_words(out, declaration);
   out.write(options.ansi_wrapper ? "P((" : "( ");
   print_words(out, parameters);
