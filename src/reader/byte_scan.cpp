@@ -143,34 +143,83 @@ bool may_open_comment(const unsigned char* slash, const unsigned char* end) noex
   return slash + 1 == end || slash[1] == '*' || slash[1] == '/';
 }
 
-// Whether the directive scan stops at the byte at `p`.
-bool ends_directive_scan(const unsigned char* p, const unsigned char* end) noexcept {
-  return Directive::test(*p) && (*p != '/' || may_open_comment(p, end));
-}
+// The scans that pass over some of the bytes of their set where they stand:
+// `Filter::keeps(stop, from, end)` says whether the scan that began at
+// `from` stops at `stop`, a byte of `Filter::Set`.
 
-// On a preprocessor line, window by window: a "/" that opens no comment (as
-// in an include path) is passed over within the window.
-template <class Windows>
-const unsigned char* scan_directive_windows(const unsigned char* p,
-                                            const unsigned char* end) noexcept {
-  for (; end - p >= kWindowSize; p += kWindowSize) {
-    ByteWindow found;
-    Windows::template make<Directive>(p, found);
-    for (std::uint64_t stops = found.stops; stops != 0; stops &= stops - 1) {
-      const unsigned char* const stop = p + std::countr_zero(stops);
-      if (*stop != '/' || may_open_comment(stop, end)) return stop;
-    }
+// On a preprocessor line: a "/" that opens no comment (as in an include
+// path) is passed over.
+struct DirectiveStops {
+  using Set = Directive;
+  static bool keeps(const unsigned char* stop, const unsigned char*,
+                    const unsigned char* end) noexcept {
+    return *stop != '/' || may_open_comment(stop, end);
   }
-  while (p < end && !ends_directive_scan(p, end)) ++p;
+};
+
+// Inside a block comment: a "/" after a byte other than a star is passed
+// over, except where the scan began (the byte before it is the caller's).
+struct CommentStops {
+  using Set = Comment;
+  static bool keeps(const unsigned char* stop, const unsigned char* from,
+                    const unsigned char*) noexcept {
+    return stop == from || stop[-1] == '*';
+  }
+};
+
+// One byte at a time.
+template <class Filter>
+const unsigned char* scan_filtered_plain(const unsigned char* from, const unsigned char* p,
+                                         const unsigned char* end,
+                                         std::int64_t* newlines) noexcept {
+  std::int64_t lines = 0;
+  for (; p < end && !(Filter::Set::test(*p) && Filter::keeps(p, from, end)); ++p) {
+    lines += *p == '\n';
+  }
+  if (newlines != nullptr) *newlines += lines;
   return p;
 }
 
+// Window by window: the stops that the filter passes over are passed over
+// within the window.
+template <class Filter, class Windows>
+const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end,
+                                   std::int64_t* newlines) noexcept {
+  const unsigned char* const from = p;
+  std::int64_t lines = 0;
+  for (; end - p >= kWindowSize; p += kWindowSize) {
+    ByteWindow found;
+    Windows::template make<typename Filter::Set>(p, found);
+    for (std::uint64_t stops = found.stops; stops != 0; stops &= stops - 1) {
+      const int at = std::countr_zero(stops);
+      if (Filter::keeps(p + at, from, end)) {
+        if (newlines != nullptr)
+          *newlines += lines + Windows::count(found.newlines & Windows::below(at));
+        return p + at;
+      }
+    }
+    lines += found.newline_count;
+  }
+  if (newlines != nullptr) *newlines += lines;
+  return scan_filtered_plain<Filter>(from, p, end, newlines);
+}
+
 #ifdef DCLSIFT_VECTOR_SCAN
-[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_directive_avx2(
-    const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_directive_windows<Avx2Windows>(p, end);
+template <class Filter>
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_filtered_avx2(
+    const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
+  return scan_filtered<Filter, Avx2Windows>(p, end, newlines);
 }
 #endif
+
+template <class Filter>
+const unsigned char* scan_with(const unsigned char* p, const unsigned char* end,
+                               std::int64_t* newlines) noexcept {
+#ifdef DCLSIFT_VECTOR_SCAN
+  if (has_avx2()) return scan_filtered_avx2<Filter>(p, end, newlines);
+#endif
+  return scan_filtered<Filter, PortableWindows>(p, end, newlines);
+}
 
 template <class Set>
 const unsigned char* scan(const unsigned char* p, const unsigned char* end,
@@ -203,7 +252,7 @@ const unsigned char* scan_statement(const unsigned char* p, const unsigned char*
 
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
                                   std::int64_t& newlines) noexcept {
-  return scan<Comment>(p, end, &newlines);
+  return scan_with<CommentStops>(p, end, &newlines);
 }
 
 const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
@@ -217,10 +266,7 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-#ifdef DCLSIFT_VECTOR_SCAN
-  if (has_avx2()) return scan_directive_avx2(p, end);
-#endif
-  return scan_directive_windows<PortableWindows>(p, end);
+  return scan_with<DirectiveStops>(p, end, nullptr);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -295,7 +341,7 @@ const unsigned char* scan_statement(const unsigned char* p, const unsigned char*
 
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
                                   std::int64_t& newlines) noexcept {
-  return scan_plain<Comment>(p, end, &newlines);
+  return scan_filtered_plain<CommentStops>(p, p, end, &newlines);
 }
 
 const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
@@ -309,8 +355,7 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-  while (p < end && !ends_directive_scan(p, end)) ++p;
-  return p;
+  return scan_filtered_plain<DirectiveStops>(p, p, end, nullptr);
 }
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {

@@ -203,7 +203,9 @@ const unsigned char* scan_block_body(const unsigned char* p, const unsigned char
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
                                     std::int64_t& newlines) noexcept;
 
-/// Inside a block comment: "/", which ends it after a star.
+/// Inside a block comment: a "/" right after a star, which ends it, or a
+/// "/" at `p` itself, whose star (if any) came before `p`; any other "/" is
+/// passed over.
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
                                   std::int64_t& newlines) noexcept;
 
