@@ -63,7 +63,6 @@ void start_call(ParameterParser& parser) noexcept {
 
 void store_parameter(ParameterParser& parser, WordList&& words) {
   parser.param_table.push_back(std::move(words));
-  parser.param_matched.push_back(0);
 }
 
 // Parameter phase: reads up to the closing parenthesis of the head. Returns
@@ -230,6 +229,8 @@ WordList result_list(ParameterParser& parser) {
 //   type1 f(a, b) type2 a; type3 b; {
 //                ^ from here
 ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderState& state) {
+  // Only declarations match parameters: the marks are made for them.
+  parser.param_matched.assign(parser.param_table.size(), 0);
   std::int64_t paren_depth = 0;
   bool base_taken = false;
   bool token_seen = false;

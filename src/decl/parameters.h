@@ -55,7 +55,8 @@ struct ParameterParser {
   WordArena words;
   Token token;
   std::vector<WordList> param_table;  // one list per parameter, in order
-  std::vector<char> param_matched;    // set once a declaration replaced the slot
+  // Set once a declaration replaced the slot; made for the declarations.
+  std::vector<char> param_matched;
   // For heads with many parameters: unmatched slots by their last word, built
   // at the first old-style declaration of the call.
   std::unordered_map<std::string, SlotQueue, NameHash, std::equal_to<>> slots_by_name;
