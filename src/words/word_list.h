@@ -217,7 +217,7 @@ class WordList {
   /// Releases every node of the chain (heap nodes are freed; arena nodes
   /// stay until the arena's reset); the list becomes null.
   void clear() noexcept {
-    if (arena_ == nullptr) free_chain(first_);
+    if (arena_ == nullptr && first_ != nullptr) free_chain(first_);
     first_ = last_ = nullptr;
   }
 
