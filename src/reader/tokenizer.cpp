@@ -84,18 +84,9 @@ void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
 // newlines and what it does to `at_line_start`. Returns whether there was any.
 [[gnu::always_inline]] inline bool take_white_space_run(InputStream& in,
                                                         ReaderState& state) noexcept {
-  const unsigned char* p = in.pos();
-  const unsigned char* const end = in.end();
   std::int64_t line = state.line_number;
   bool line_start = state.at_line_start;
-  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
-    if (*p == '\n') {
-      ++line;
-      line_start = true;
-    } else {
-      line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
-    }
-  }
+  const unsigned char* const p = detail::white_space_end(in.pos(), in.end(), line, line_start);
   if (p == in.pos()) return false;
   state.line_number = line;
   state.at_line_start = line_start;

@@ -67,6 +67,25 @@ inline std::string_view single_char_text(int c) noexcept {
   return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
 }
 
+/// The end of the run of white space that begins at `p`, before `end`: its
+/// newlines are added to `line`, and what it does to `at_line_start` is
+/// done to `line_start` (a newline sets it, indentation keeps it, any other
+/// white space clears it).
+[[gnu::always_inline]] inline const unsigned char* white_space_end(const unsigned char* p,
+                                                                   const unsigned char* end,
+                                                                   std::int64_t& line,
+                                                                   bool& line_start) noexcept {
+  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+    if (*p == '\n') {
+      ++line;
+      line_start = true;
+    } else {
+      line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
+    }
+  }
+  return p;
+}
+
 /// Whether `c`, outside white space and names, ends a flat list or makes it
 /// none: a parenthesis, a brace, ";", "#", a slash, a backslash, a quote, NUL.
 inline bool breaks_flat_list(unsigned char c) noexcept {
@@ -175,14 +194,7 @@ bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go
     const unsigned char* start = nullptr;
     int first = c;  // the token's first character
     if (c > 0 && (kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) != 0) {
-      for (; q != end && (kCharClasses[*q] & kWhiteSpace) != 0; ++q) {
-        if (*q == '\n') {
-          ++next_line;
-          next_line_start = true;
-        } else {
-          next_line_start = next_line_start && (kCharClasses[*q] & kIndentation) != 0;
-        }
-      }
+      q = detail::white_space_end(q, end, next_line, next_line_start);
       if (q == end || !passes_through(*q, next_line_start)) break;
       start = q;
       first = *q++;
