@@ -30,7 +30,8 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
     const unsigned char* end = in.end();
     const unsigned char* slash = scan_comment(begin, end, state.line_number);
     if (slash != end) {
-      const bool closes = slash != begin ? slash[-1] == '*' : after_star;
+      // The scan stops past `begin` only at a "/" after a star.
+      const bool closes = slash != begin || after_star;
       in.advance_to(slash + 1);
       if (closes) return true;
       after_star = false;

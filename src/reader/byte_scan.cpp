@@ -10,14 +10,61 @@ namespace {
 
 using namespace detail;
 
+// What a scan stops at: the bytes of `Filter::Set` for which
+// `Filter::keeps(stop, from, end)` holds, the scan having begun at `from`.
+
+// Every byte of `StopSet`.
+template <class StopSet>
+struct AllStops {
+  using Set = StopSet;
+  static bool keeps(const unsigned char*, const unsigned char*, const unsigned char*) noexcept {
+    return true;
+  }
+};
+
+// Whether a "/" at `slash` on a preprocessor line may open a comment: a
+// star or a slash follows it, or nothing does in hand.
+bool may_open_comment(const unsigned char* slash, const unsigned char* end) noexcept {
+  return slash + 1 == end || slash[1] == '*' || slash[1] == '/';
+}
+
+// On a preprocessor line: a "/" that opens no comment (as in an include
+// path) is passed over.
+struct DirectiveStops {
+  using Set = Directive;
+  static bool keeps(const unsigned char* stop, const unsigned char*,
+                    const unsigned char* end) noexcept {
+    return *stop != '/' || may_open_comment(stop, end);
+  }
+};
+
+// Inside a block comment: a "/" after a byte other than a star is passed
+// over, except where the scan began (the byte before it is the caller's).
+struct CommentStops {
+  using Set = Comment;
+  static bool keeps(const unsigned char* stop, const unsigned char* from,
+                    const unsigned char*) noexcept {
+    return stop == from || stop[-1] == '*';
+  }
+};
+
 // One byte at a time: the reference form, and the tail of the window forms.
+template <class Filter>
+const unsigned char* scan_filtered_plain(const unsigned char* from, const unsigned char* p,
+                                         const unsigned char* end,
+                                         std::int64_t* newlines) noexcept {
+  std::int64_t lines = 0;
+  for (; p < end && !(Filter::Set::test(*p) && Filter::keeps(p, from, end)); ++p) {
+    lines += *p == '\n';
+  }
+  if (newlines != nullptr) *newlines += lines;
+  return p;
+}
+
 template <class Set>
 const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end,
                                 std::int64_t* newlines) noexcept {
-  std::int64_t lines = 0;
-  for (; p < end && !Set::test(*p); ++p) lines += *p == '\n';
-  if (newlines != nullptr) *newlines += lines;
-  return p;
+  return scan_filtered_plain<AllStops<Set>>(p, p, end, newlines);
 }
 
 template <class Set>
@@ -91,7 +138,7 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 
 #endif
 
-// How `scan_windows` makes its windows and counts the bits of a mask: with
+// How `scan_filtered` makes its windows and counts the bits of a mask: with
 // the instructions chosen as the program runs, or inline with AVX2's.
 struct PortableWindows : detail::PortableBits {
   template <class Set>
@@ -100,88 +147,8 @@ struct PortableWindows : detail::PortableBits {
   }
 };
 
-// Window by window up to the first stop, then byte by byte in the tail.
-template <class Set, class Windows>
-const unsigned char* scan_windows(const unsigned char* p, const unsigned char* end,
-                                  std::int64_t* newlines) noexcept {
-  std::int64_t lines = 0;
-  for (; end - p >= kWindowSize; p += kWindowSize) {
-    ByteWindow found;
-    Windows::template make<Set>(p, found);
-    if (found.stops != 0) {
-      const int stop = std::countr_zero(found.stops);
-      lines += Windows::count(found.newlines & Windows::below(stop));
-      if (newlines != nullptr) *newlines += lines;
-      return p + stop;
-    }
-    lines += found.newline_count;
-  }
-  if (newlines != nullptr) *newlines += lines;
-  return scan_plain<Set>(p, end, newlines);
-}
-
-#ifdef DCLSIFT_VECTOR_SCAN
-struct Avx2Windows : detail::Avx2Bits {
-  template <class Set>
-  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
-                                                        ByteWindow& found) noexcept {
-    window_avx2_inline<Set>(p, found);
-  }
-};
-
-// The scan compiled for AVX2, its windows made in place.
-template <class Set>
-[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_avx2(
-    const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
-  return scan_windows<Set, Avx2Windows>(p, end, newlines);
-}
-#endif
-
-// Whether a "/" at `slash` on a preprocessor line may open a comment: a
-// star or a slash follows it, or nothing does in hand.
-bool may_open_comment(const unsigned char* slash, const unsigned char* end) noexcept {
-  return slash + 1 == end || slash[1] == '*' || slash[1] == '/';
-}
-
-// The scans that pass over some of the bytes of their set where they stand:
-// `Filter::keeps(stop, from, end)` says whether the scan that began at
-// `from` stops at `stop`, a byte of `Filter::Set`.
-
-// On a preprocessor line: a "/" that opens no comment (as in an include
-// path) is passed over.
-struct DirectiveStops {
-  using Set = Directive;
-  static bool keeps(const unsigned char* stop, const unsigned char*,
-                    const unsigned char* end) noexcept {
-    return *stop != '/' || may_open_comment(stop, end);
-  }
-};
-
-// Inside a block comment: a "/" after a byte other than a star is passed
-// over, except where the scan began (the byte before it is the caller's).
-struct CommentStops {
-  using Set = Comment;
-  static bool keeps(const unsigned char* stop, const unsigned char* from,
-                    const unsigned char*) noexcept {
-    return stop == from || stop[-1] == '*';
-  }
-};
-
-// One byte at a time.
-template <class Filter>
-const unsigned char* scan_filtered_plain(const unsigned char* from, const unsigned char* p,
-                                         const unsigned char* end,
-                                         std::int64_t* newlines) noexcept {
-  std::int64_t lines = 0;
-  for (; p < end && !(Filter::Set::test(*p) && Filter::keeps(p, from, end)); ++p) {
-    lines += *p == '\n';
-  }
-  if (newlines != nullptr) *newlines += lines;
-  return p;
-}
-
-// Window by window: the stops that the filter passes over are passed over
-// within the window.
+// Window by window up to the first stop that the filter keeps (the others
+// are passed over within the window), then byte by byte in the tail.
 template <class Filter, class Windows>
 const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end,
                                    std::int64_t* newlines) noexcept {
@@ -205,6 +172,15 @@ const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* 
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
+struct Avx2Windows : detail::Avx2Bits {
+  template <class Set>
+  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
+                                                        ByteWindow& found) noexcept {
+    window_avx2_inline<Set>(p, found);
+  }
+};
+
+// The scan compiled for AVX2, its windows made in place.
 template <class Filter>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_filtered_avx2(
     const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
@@ -224,10 +200,7 @@ const unsigned char* scan_with(const unsigned char* p, const unsigned char* end,
 template <class Set>
 const unsigned char* scan(const unsigned char* p, const unsigned char* end,
                           std::int64_t* newlines) noexcept {
-#ifdef DCLSIFT_VECTOR_SCAN
-  if (has_avx2()) return scan_avx2<Set>(p, end, newlines);
-#endif
-  return scan_windows<Set, PortableWindows>(p, end, newlines);
+  return scan_with<AllStops<Set>>(p, end, newlines);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "words/word_list.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace dclsift {
 
