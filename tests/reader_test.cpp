@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CharCase{"escaped_backslash_then_quote", "\"a\\\\\"x", "0x", 1},
                     CharCase{"empty_literals", "''\"\"", "00", 1},
                     CharCase{"comment_inside_literal", "\"/* x\" y", "0 y", 1},
-                    CharCase{"newline_inside_literal", "'\n'", "0", 2},
+                    CharCase{"newline_cuts_literal", "'a\nb'c\n", "0\nb0\n", 3},
+                    CharCase{"backslash_newline_continues_literal", "'a\\\nb' x", "0 x", 2},
+                    CharCase{"directive_after_cut_literal", "\"a\n#x '\ny", "0\n\ny", 3},
                     CharCase{"unterminated_literal", "\"abc", "", 1},
                     CharCase{"unterminated_comment", "a/* b", "a", 1}),
     [](const testing::TestParamInfo<CharCase>& case_info) {

@@ -150,9 +150,17 @@ bool drop_escape_in_hand(InputStream& in, ReaderState& state, const unsigned cha
   return true;
 }
 
-// The rest of a literal whose opening quote is in `literal_quote`: returns
-// "0", or -1 with the quote left in place. Most literals are short, so the
-// first bytes are looked at one by one before a vector scan is set up.
+// The end of a literal: it is delivered as "0".
+int close_literal(ReaderState& state) noexcept {
+  state.literal_quote = 0;
+  ++state.literals;
+  return '0';
+}
+
+// The rest of a literal whose opening quote is in `literal_quote`, up to its
+// quote or to a newline that cuts it (left to be read next): returns "0",
+// or -1 with the quote left in place. Most literals are short, so the first
+// bytes are looked at one by one before a vector scan is set up.
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
   constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
@@ -161,9 +169,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     const unsigned char* end = in.end();
     const unsigned char* stop = in.pos();
     const unsigned char* short_end = end - stop > kShort ? stop + kShort : end;
-    for (; stop != short_end && *stop != quote && *stop != '\\'; ++stop) {
-      state.line_number += *stop == '\n';
-    }
+    while (stop != short_end && *stop != quote && *stop != '\\' && *stop != '\n') ++stop;
     if (stop == short_end) stop = scan_literal(stop, end, quote, state.line_number);
     in.advance_to(stop);
     if (stop == end) {
@@ -173,11 +179,10 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       }
       continue;
     }
+    if (*stop == '\n') return close_literal(state);
     if (*stop == quote) {
       in.advance_to(stop + 1);
-      state.literal_quote = 0;
-      ++state.literals;
-      return '0';
+      return close_literal(state);
     }
     if (drop_escape_in_hand(in, state, stop)) continue;
     const int c = read_unescaped(in, state);
@@ -185,11 +190,12 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       note_unclosed(state, Unclosed::literal, line);
       return -1;
     }
-    if (c == quote) {
-      state.literal_quote = 0;
-      ++state.literals;
-      return '0';
+    if (c == '\n') {
+      --state.line_number;
+      in.unget(c);
+      return close_literal(state);
     }
+    if (c == quote) return close_literal(state);
   }
 }
 
@@ -343,15 +349,15 @@ bool hold_window(InputStream& in, HeldWindow& held) {
 }
 
 // The first of `candidates` (bit positions in the window) that holds
-// `closing` and that no backslash pair takes away, or -1 when the window
-// does not settle it. The other candidates are passed over.
+// `closing` or `cut` and that no backslash pair takes away, or -1 when the
+// window does not settle it. The other candidates are passed over.
 template <class Windows>
-int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
-                      unsigned char closing) noexcept {
+int closing_in_window(const HeldWindow& held, std::uint64_t candidates, unsigned char closing,
+                      unsigned char cut) noexcept {
   const unsigned char* base = held.base;
   while (candidates != 0) {
     const int next = std::countr_zero(candidates);
-    if (base[next] == closing) return next;
+    if (base[next] == closing || base[next] == cut) return next;
     if (base[next] == '\\') {
       const unsigned char* after = escape_end(base + next, base + kWindowSize);
       if (after == nullptr) return -1;
@@ -363,11 +369,14 @@ int closing_in_window(const HeldWindow& held, std::uint64_t candidates,
   return -1;
 }
 
-// The position of the quote that closes the literal opened at `at`.
+// The position of the last byte of the literal opened at `at`: the quote
+// that closes it, or the byte before a newline that cuts it.
 template <class Windows>
 int literal_end_in_window(const HeldWindow& held, int at) noexcept {
-  return closing_in_window<Windows>(held, held.masks.stops & ~Windows::below(at + 1),
-                                    held.base[at]);
+  const int end = closing_in_window<Windows>(
+      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 1), held.base[at],
+      '\n');
+  return end >= 0 && held.base[end] == '\n' ? end - 1 : end;
 }
 
 // The position of the "/" that closes the block comment opened at `at`: the
@@ -388,7 +397,7 @@ int comment_end_in_window(const HeldWindow& held, int at) noexcept {
 template <class Windows>
 int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
   return closing_in_window<Windows>(
-      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 2), '\n');
+      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 2), '\n', '\n');
 }
 
 // Whether the stop at `at` in a window, at `stop`, may open a literal or a

@@ -59,8 +59,8 @@ struct AnyOf {
 using BlockBody = AnyOf<'{', '}', '\'', '"', '/', '\\', '#'>;
 using Statement = AnyOf<';', '{', '\'', '"', '/', '\\', '#'>;
 using Comment = AnyOf<'/'>;
-using StringLiteral = AnyOf<'"', '\\'>;
-using CharLiteral = AnyOf<'\'', '\\'>;
+using StringLiteral = AnyOf<'"', '\\', '\n'>;
+using CharLiteral = AnyOf<'\'', '\\', '\n'>;
 using LineComment = AnyOf<'\n', '\\'>;
 using Directive = AnyOf<'\n', '\\', '/'>;
 
@@ -210,7 +210,7 @@ const unsigned char* scan_comment(const unsigned char* p, const unsigned char* e
                                   std::int64_t& newlines) noexcept;
 
 /// Inside a literal opened by `quote` (an apostrophe or a double quote): that
-/// quote or a backslash.
+/// quote, a backslash or a newline (which ends the literal).
 const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
                                   std::int64_t& newlines) noexcept;
 

@@ -66,6 +66,9 @@ int read_source_char(InputStream& in, ReaderState& state) {
   state.at_line_start = c == '\n' || (state.at_line_start && is_indentation(c));
   if (c != '\'' && c != '"') return c;
 
+  // A literal ends at its closing quote, or where a newline that no
+  // backslash removes cuts it, as compilers end it: the newline is read
+  // again after the "0", like any newline.
   state.literal_quote = c;
   const std::int64_t line = state.line_number;
   do {
@@ -73,6 +76,11 @@ int read_source_char(InputStream& in, ReaderState& state) {
     if (c < 0) {
       note_unclosed(state, Unclosed::literal, line);
       return -1;
+    }
+    if (c == '\n') {
+      --state.line_number;
+      in.unget(c);
+      break;
     }
   } while (c != state.literal_quote);
   state.literal_quote = 0;
