@@ -42,7 +42,7 @@ TEST(Writer, LineNumberCommentIsEightWideOrWider) {
 TEST(Writer, SpacingFollowsTheFirstByteOfEachWord) {
   const Options options;
   EXPECT_EQ(line_for(options, {"", "*", "f"}, {"", "", "int", "(", "*", "cmp", ")", "(", ")"}),
-            "*f P((int (*cmp )()));\n");
+            "int *f P((int (*cmp )()));\n");
   EXPECT_EQ(line_for(options, {"", "char", "\xc3\xa9"}, {"", "", "", ""}),
             "char \xc3\xa9 P(());\n");
   EXPECT_EQ(line_for(options, {"", "", "", "f"}, {"", "", "int", ", ", "", "_x", "\x01"}),
@@ -98,6 +98,28 @@ TEST(Writer, WordsCopiedIntoTheBufferGiveTheSameBytes) {
   std::filesystem::remove(path);
   EXPECT_GT(written.size(), 4 * 16384u);
   EXPECT_EQ(written, expected);
+}
+
+// A head of storage classes and qualifiers alone gets "int" after them,
+// before what declares the name; a head with a type word gets none.
+TEST(Writer, ImplicitIntAfterStorageWords) {
+  const Options options;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"", "f"}, "int f "},
+      {{"", "static", "f"}, "static int f "},
+      {{"", "static", "*", "f"}, "static int *f "},
+      {{"", "*", "f"}, "int *f "},
+      {{"", "extern", "const", "_Noreturn", "f"}, "extern const _Noreturn int f "},
+      {{"", "static", "", "__inline__", "*", "*", "f"}, "static __inline__ int **f "},
+      {{"", "static", "T", "f"}, "static T f "},
+      {{"", "*", "T", "*", "f"}, "*T *f "},
+      {{"", "int"}, "int int "},  // no other name: fewer than two words
+      {{"", "*"}, "int *"},
+      {{"", "*", "("}, "*("},
+  };
+  for (const auto& [declaration, head] : cases) {
+    EXPECT_EQ(line_for(options, declaration, {"void"}), head + "P((void ));\n");
+  }
 }
 
 TEST(Writer, PlainFormUnderP) {

@@ -21,11 +21,13 @@ void print_line_comment(OutputSink& out, std::int64_t line) {
 }
 
 // Each word as it is; a word that begins like a name is followed by a space.
-// A word is copied straight into the sink's buffer when it fits there, else
-// written through the sink.
-void print_words(OutputSink& out, const WordList& list) {
+// "int " goes before the node `int_before`, if there is one. A word is
+// copied straight into the sink's buffer when it fits there, else written
+// through the sink.
+void print_words(OutputSink& out, const WordList& list, const Word* int_before = nullptr) {
   for (const Word* node = list.first(); node != nullptr; node = node->next) {
     if (node->empty()) continue;
+    if (node == int_before) out.write("int ");
     const bool name = is_identifier_char(static_cast<unsigned char>(node->text()[0]));
     std::size_t room = 0;
     char* const space = out.space(room);
@@ -42,14 +44,47 @@ void print_words(OutputSink& out, const WordList& list) {
   }
 }
 
-// Whether the chain from `node` on holds two words or more (nodes with
-// empty text are no words).
-bool has_two_words(const Word* node) noexcept {
-  int words = 0;
-  for (; node != nullptr; node = node->next) {
-    if (!node->empty() && ++words == 2) return true;
+bool begins_like_name(const Word& word) noexcept {
+  return is_identifier_char(static_cast<unsigned char>(word.text()[0]));
+}
+
+// The words that may stand before a function's name and give it no type:
+// storage classes, "inline" and the qualifiers.
+bool is_storage_word(std::string_view word) noexcept {
+  static constexpr std::string_view kWords[] = {
+      "static",   "extern",     "auto",  "register", "inline",
+      "__inline", "__inline__", "const", "volatile", "_Noreturn",
+  };
+  for (const std::string_view storage : kWords) {
+    if (word == storage) return true;
   }
   return false;
+}
+
+// Where a head that names no type gets its "int": before the first word
+// that is no storage word ("static int f", "static int *f", "int *f"), or
+// before the name itself. The name is the head's last word that begins like
+// one; a head without it gets "int" before everything when it has fewer
+// than two words. Null when the head has a type.
+const Word* implicit_int_place(const WordList& declaration) noexcept {
+  const Word* name = nullptr;
+  const Word* first_word = nullptr;
+  int words = 0;
+  for (const Word* node = declaration.first(); node != nullptr; node = node->next) {
+    if (node->empty()) continue;
+    if (first_word == nullptr) first_word = node;
+    ++words;
+    if (begins_like_name(*node)) name = node;
+  }
+  if (name == nullptr) return words < 2 ? first_word : nullptr;
+  const Word* place = nullptr;
+  for (const Word* node = first_word; node != name; node = node->next) {
+    if (node->empty()) continue;
+    const bool storage = is_storage_word(node->view());
+    if (begins_like_name(*node) && !storage) return nullptr;  // a type
+    if (place == nullptr && !storage) place = node;
+  }
+  return place != nullptr ? place : name;
 }
 
 }  // namespace
@@ -57,8 +92,7 @@ bool has_two_words(const Word* node) noexcept {
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
-  if (!has_two_words(declaration.first())) out.write("int ");
-  print_words(out, declaration);
+  print_words(out, declaration, implicit_int_place(declaration));
   out.write(options.ansi_wrapper ? "P((" : "( ");
   print_words(out, parameters);
   out.write(options.ansi_wrapper ? "));\n" : ");\n");
