@@ -65,6 +65,59 @@ void store_parameter(ParameterParser& parser, WordList&& words) {
   parser.param_table.push_back(std::move(words));
 }
 
+// Tokens that no parameter list holds outside square brackets: a list with
+// one of them is a macro's arguments, as in `BIT_OP(band, &=)`.
+bool is_operator(char c) noexcept {
+  switch (c) {
+    case '=':
+    case '+':
+    case '-':
+    case '&':
+    case '|':
+    case '^':
+    case '!':
+    case '%':
+    case '<':
+    case '>':
+    case '?':
+    case ':':
+    case '~':
+    case '/':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Notes a token of the list: the square brackets it opens and closes, and
+// an operator outside them.
+void note_list_token(ParameterParser& parser, std::int64_t& brackets, std::string_view text) {
+  if (text.size() != 1) return;
+  const char c = text[0];
+  if (c == '[') ++brackets;
+  if (c == ']') --brackets;
+  if (brackets == 0 && is_operator(c)) parser.list_is_call = true;
+}
+
+// Whether a parameter is a number alone: its one word begins with a digit,
+// as in `__printf(2, 3)`.
+bool has_number_alone(const ParameterParser& parser) noexcept {
+  for (const WordList& slot : parser.param_table) {
+    const Word* word = nullptr;
+    bool alone = true;
+    for (const Word* node = slot.first(); node != nullptr; node = node->next) {
+      if (node->empty()) continue;  // the head, or the empty token of a NUL byte
+      alone = word == nullptr;
+      word = node;
+      if (!alone) break;
+    }
+    if (alone && word != nullptr && word->text()[0] >= '0' && word->text()[0] <= '9') {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Parameter phase: reads up to the closing parenthesis of the head. Returns
 // nothing when it was reached, or what ended the statement before it.
 std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStream& in,
@@ -74,10 +127,13 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   WordList current = WordList::with_head(&parser.words);
   const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
+  parser.list_is_call = false;
+  std::int64_t brackets = 0;
   // A list of names and single characters only, in hand, is read at once:
   // its tokens go where the loop below would put them.
   if (read_flat_list(parser.token, in, state, [&](std::string_view flat) {
         token_seen = true;
+        note_list_token(parser, brackets, flat);
         if (flat == ",") {
           store_parameter(parser, std::move(current));
           current = WordList::with_head(&parser.words);
@@ -91,20 +147,27 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   // Not such a list: what was taken from it is forgotten.
   parser.param_table.clear();
   parser.param_matched.clear();
+  parser.list_is_call = false;
+  brackets = 0;
   current = WordList::with_head(&parser.words);
   token_seen = false;
   for (;;) {
+    // Counted before the token is read: the reader has then delivered
+    // everything up to the token's first character, and nothing after it.
+    const std::uint64_t literals = state.literals;
     if (next_token(parser.token, in, state) < 0) return ParseKind::NO_LIST;
     if (!token_seen && parser.token.first() == '(') parser.list_wrapped = true;
     if (parser.token.first() == ')') {
       if (paren_depth == 0) {
         if (token_seen) store_parameter(parser, std::move(current));
+        if (literals != parser.literals_before) parser.list_is_call = true;
         return std::nullopt;
       }
       --paren_depth;
     }
     if (parser.token.first() == ';') return ParseKind::DECLARATION_ONLY;
     token_seen = true;
+    note_list_token(parser, brackets, text);
     if (parser.token.first() == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
       current = WordList::with_head(&parser.words);
@@ -341,6 +404,9 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   if (const std::optional<ParseKind> ended = read_parameter_list(parser, in, state)) {
     result.kind = *ended;
     result.ended_in_list = *ended == ParseKind::NO_LIST;
+  } else if (parser.list_is_call || has_number_alone(parser)) {
+    // A macro's arguments: the declaration ends after them.
+    result.kind = ParseKind::MACRO_CALL;
   } else if (is_old_style_list(parser)) {
     result = read_declarations(parser, in, state);
   } else {

@@ -19,6 +19,7 @@ enum class ParseKind {
   PARAMETER_LIST,    // a body followed: the list holds the parameter words
   NO_LIST,           // a "," followed the parentheses, or the input ended
   DECLARATION_ONLY,  // a ";" ended the statement before any body
+  MACRO_CALL,        // the parentheses hold what no parameter list holds
 };
 
 struct [[nodiscard]] ParseResult {
@@ -70,6 +71,10 @@ struct ParameterParser {
   std::string_view function_name;
   std::string declarator_name;
   bool list_wrapped = false;  // the list's first token was "("
+  // The reader's count of literals before the head's "(" was read, set by
+  // the caller; whether the list held what makes it a macro's arguments.
+  std::uint64_t literals_before = 0;
+  bool list_is_call = false;
   // Whether the parameter part of the prototype is made at all: not for a
   // head whose prototype is not written.
   bool list_wanted = true;

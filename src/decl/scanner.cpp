@@ -72,6 +72,9 @@ struct Scan {
   std::string rendered;  // a line written again, aside
   std::int64_t open_list_line = -1;
   std::string open_list_name;
+  // The blocks of `extern "C" {` still open: their contents are read as
+  // top-level code, and the "}" that closes one is a stray one.
+  std::int64_t extern_blocks = 0;
 };
 
 // How many of the open groups are no include guard.
@@ -236,7 +239,8 @@ enum class TokenRole {
   word,            // taken into the head
   attribute_word,  // may open an attribute group
   block,           // "{}": a stray block, or the end of a candidate
-  ends_candidate,  // ",", "=", "extern": the statement can never be a definition
+  ends_candidate,  // "," or "=": the statement can never be a definition
+  extern_word,
   typedef_word,
   static_word,
   inline_word,
@@ -264,7 +268,7 @@ enum class TokenRole {
     case 2:
       return text == "{}" ? TokenRole::block : TokenRole::word;
     case 6:
-      if (text == "extern") return TokenRole::ends_candidate;
+      if (text == "extern") return TokenRole::extern_word;
       if (text == "static") return TokenRole::static_word;
       if (text == "inline") return TokenRole::inline_word;
       return TokenRole::word;
@@ -353,6 +357,7 @@ void finish_function_head(Scan& scan, const WordList& declaration, std::string_v
       skip_statement(scan.token, scan.in, scan.state);
       break;
     case ParseKind::DECLARATION_ONLY:
+    case ParseKind::MACRO_CALL:
       break;
     case ParseKind::PARAMETER_LIST:
       if (to_print) print_definition(scan, declaration, result.list, paren_line);
@@ -365,8 +370,8 @@ void finish_function_head(Scan& scan, const WordList& declaration, std::string_v
 // when it opened a group, which has been taken into the head; 0 when it is
 // some other token, now in `token`, before which the word was an ordinary
 // one; -1 at the end of the input.
-int read_after_attribute_word(Scan& scan, WordList& declaration) {
-  const std::uint64_t literals = scan.state.literals;
+int read_after_attribute_word(Scan& scan, WordList& declaration, std::uint64_t& literals) {
+  literals = scan.state.literals;
   if (next_token(scan.token, scan.in, scan.state) < 0) return -1;
   if (scan.token.text != "(") return 0;
   return take_attribute_group(scan, declaration, literals) ? 1 : -1;
@@ -377,13 +382,38 @@ struct Head {
   bool word_taken = false;
   bool group_taken = false;
   bool to_print = true;
+  std::int64_t brackets = 0;  // the "[" taken and not yet closed
 };
+
+// Inside square brackets every token is a word of the head, a "(" opens no
+// list, and only ";", "," and "=" act as they do anywhere in a head.
+bool take_bracketed_word(Scan& scan, WordList& declaration, Head& head, std::string_view text) {
+  if (text.size() == 1) {
+    switch (text[0]) {
+      case ';':
+      case ',':
+      case '=':
+        return false;
+      case '[':
+        ++head.brackets;
+        break;
+      case ']':
+        --head.brackets;
+        break;
+      default:
+        break;
+    }
+  }
+  take_word(scan, declaration, text);
+  return true;
+}
 
 // Takes a token whose role is a word, "static" or "inline" into the head, as
 // the declaration loop does; returns false for a token of any other role,
 // taking nothing.
 bool take_head_word(Scan& scan, WordList& declaration, Head& head, std::string_view text,
                     TokenRole role) {
+  if (head.brackets != 0) return take_bracketed_word(scan, declaration, head, text);
   switch (role) {
     case TokenRole::static_word:
       if (!scan.options.include_static) head.to_print = false;
@@ -392,6 +422,7 @@ bool take_head_word(Scan& scan, WordList& declaration, Head& head, std::string_v
       if (!head.word_taken) return true;  // dropped
       break;
     case TokenRole::word:
+      if (text.size() == 1 && text[0] == '[') head.brackets = 1;
       break;
     default:
       return false;
@@ -399,6 +430,38 @@ bool take_head_word(Scan& scan, WordList& declaration, Head& head, std::string_v
   take_word(scan, declaration, text);
   head.word_taken = true;
   return true;
+}
+
+// "extern" in a head, just read; `literals` is the reader's count of
+// literals before it, and becomes the count before the token left in hand. Followed by a literal
+// and "{" (`extern "C" {`), it opens a block whose contents are read as top-level code, and the
+// declaration ends (returns 1). Followed by a literal and another token, both
+// are passed over and the head goes on from that token, now in `token`;
+// otherwise "extern" is a word of the head, and the token after it is in
+// `token` (returns 0). Returns -1 at the end of the input.
+int read_after_extern(Scan& scan, WordList& declaration, Head& head, std::uint64_t& literals) {
+  const std::uint64_t before_extern = literals;
+  literals = scan.state.literals;
+  if (next_token(scan.token, scan.in, scan.state) < 0) return -1;
+  if (scan.token.text != "0" || scan.state.literals == before_extern) {
+    take_word(scan, declaration, "extern");
+    head.word_taken = true;
+    return 0;
+  }
+  if (take_open_brace(scan.token, scan.in, scan.state)) {
+    ++scan.extern_blocks;
+    return 1;
+  }
+  literals = scan.state.literals;
+  return next_token(scan.token, scan.in, scan.state) < 0 ? -1 : 0;
+}
+
+// A "}" where a declaration is read: the end of an `extern "C"` block, whose
+// braces are not counted, or a stray one.
+void take_closing_brace(Scan& scan) noexcept {
+  if (scan.extern_blocks == 0) return;
+  --scan.extern_blocks;
+  ++scan.state.outer_depth;  // the reader counted it down as a stray one
 }
 
 // Reads one top-level declaration, up to whatever ends it. Returns false at
@@ -409,8 +472,11 @@ bool scan_declaration(Scan& scan) {
   WordList declaration = WordList::with_head(&scan.parser.words);
   Head head;
   bool token_in_hand = false;  // a token not yet looked at
+  std::uint64_t literals = 0;  // the reader's count of literals before the token
   for (;;) {
     if (!token_in_hand) {
+      // (The run reads no literal: it stops before one.)
+      literals = scan.state.literals;
       // The words that follow in hand are taken in one run, up to a token
       // of another role.
       token_in_hand = read_plain_run(scan.token, scan.in, scan.state, [&](std::string_view text) {
@@ -425,7 +491,7 @@ bool scan_declaration(Scan& scan) {
     switch (role) {
       case TokenRole::attribute_word: {
         scan.held_word.assign(text);
-        const int group = read_after_attribute_word(scan, declaration);
+        const int group = read_after_attribute_word(scan, declaration, literals);
         if (group < 0) return false;
         if (group > 0) {
           head.group_taken = true;
@@ -444,9 +510,16 @@ bool scan_declaration(Scan& scan) {
       case TokenRole::ends_candidate:
         skip_statement(scan.token, scan.in, scan.state);
         return true;
+      case TokenRole::extern_word: {
+        const int after = read_after_extern(scan, declaration, head, literals);
+        if (after != 0) return after > 0;
+        token_in_hand = true;
+        continue;
+      }
       case TokenRole::typedef_word:
         return read_typedef(scan, declaration);
       case TokenRole::end:
+        if (text[0] == '}') take_closing_brace(scan);
         return true;
       case TokenRole::open_paren: {
         const std::int64_t paren_line = scan.state.line_number;
@@ -457,6 +530,7 @@ bool scan_declaration(Scan& scan) {
         // The last word before the "(": the function's name.
         const std::string_view name = declaration.last()->view();
         if (is_statement_word(name)) return skip_to_statement_end(scan);
+        scan.parser.literals_before = literals;
         finish_function_head(scan, declaration, name, head.to_print, paren_line);
         return true;
       }

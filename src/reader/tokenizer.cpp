@@ -204,6 +204,21 @@ int skip_statement(Token& token, InputStream& in, ReaderState& state) {
                              : skip_statement_bulk(token, in, state);
 }
 
+bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
+  int c = state.lookahead;
+  if (in.reference_path()) {
+    while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
+  } else {
+    c = skip_white_space_bulk(c, in, state);
+  }
+  state.lookahead = c;
+  if (c != '{') return false;
+  token.text = "{";
+  note_token(token, state);
+  state.lookahead = in.reference_path() ? read_source_char(in, state) : next_source_char(in, state);
+  return true;
+}
+
 int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   int c = state.lookahead;
   while (c > 0 && is_white_space(c)) c = read_source_char(in, state);

@@ -40,6 +40,12 @@ inline int next_token(Token& token, InputStream& in, ReaderState& state);
 /// (with the empty token).
 int skip_statement(Token& token, InputStream& in, ReaderState& state);
 
+/// Reads the white space before the next token. When that token begins with
+/// "{", takes the "{" alone as the token "{" (its block is then read as
+/// tokens, and its braces are not counted) and returns true; otherwise
+/// returns false, and the next token is read as usual.
+bool take_open_brace(Token& token, InputStream& in, ReaderState& state);
+
 /// The two forms behind `next_token` and `skip_statement`: one character at
 /// a time over `read_source_char` (the reference), and in bulk. They give
 /// the same tokens with the same `line_number` after each.
