@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/char_reader.h"
+#include "reader/macros.h"
 #include "reader/tokenizer.h"
 
 namespace dclsift {
@@ -202,6 +203,47 @@ TEST(Tokenizer, EndInsideBlockSetsLookaheadToEnd) {
   Token token;
   EXPECT_EQ(next_token(token, in, state), -1);
   EXPECT_EQ(state.lookahead, -1);
+}
+
+// Function-like macros are learned from directives as the compiler reads
+// them (comments are white space, a backslash-newline joins the lines), on
+// every reading path, and forgotten by "#undef".
+TEST(Macros, LearnedFromDirectiveLines) {
+  const std::pair<std::string, std::vector<std::pair<std::string, MacroKind>>> cases[] = {
+      {"#define F(a) a\n", {{"F", MacroKind::other}}},
+      {"#define F (a) a\n#define G a\n", {{"F", MacroKind::none}, {"G", MacroKind::none}}},
+      {"#define D(a) int a(void) { }\n", {{"D", MacroKind::definitions}}},
+      {"#define D(a) /* { */ a\n", {{"D", MacroKind::other}}},
+      {"#define D(a) \\\n { a }\n", {{"D", MacroKind::definitions}}},
+      {"#define D({) a\n", {{"D", MacroKind::other}}},
+      {"  #  define/**/F(a) a\n", {{"F", MacroKind::other}}},
+      {"#define F/**/(a) a\n", {{"F", MacroKind::none}}},
+      {"#def\\\nine F(a)\n", {{"F", MacroKind::other}}},
+      {"#define F(a) a\n#undef F\n", {{"F", MacroKind::none}}},
+      {"#define F(a) a\n#undef F/* gone */\n", {{"F", MacroKind::none}}},
+      {"#define F(a) a\n#undef F(\n#undef FG\n", {{"F", MacroKind::other}}},
+      {"x #define F(a)\n", {{"F", MacroKind::none}}},
+      {"#if 0\n#define F(a) a\n#endif\n", {{"F", MacroKind::other}}},
+      {"int f(void) {\n#define F(a) a\n}\n", {{"F", MacroKind::other}}},
+  };
+  for (const auto& [input, expected] : cases) {
+    for (const std::size_t size : {std::size_t{1}, std::size_t{3}, input.size() + 1}) {
+      for (const bool reference : {true, false}) {
+        std::vector<unsigned char> buffer(size);
+        InputStream in(input, buffer);
+        in.use_reference_path(reference);
+        MacroNames macros;
+        ReaderState state;
+        state.macros = &macros;
+        Token token;
+        while (next_token(token, in, state) >= 0) {
+        }
+        for (const auto& [name, kind] : expected) {
+          EXPECT_EQ(macros.kind(name), kind) << input << " (" << name << "), buffer of " << size;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decl/parameters.h"
+#include "reader/macros.h"
 #include "words/word_list.h"
 
 namespace dclsift {
@@ -75,6 +76,7 @@ struct Scan {
   // The blocks of `extern "C" {` still open: their contents are read as
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
+  std::vector<std::string> call_tokens;  // a macro's call, after its "("
 };
 
 // How many of the open groups are no include guard.
@@ -163,11 +165,16 @@ void check_second_prototype(Scan& scan, const WordList& declaration, const WordL
                                      ": one of the two is probably misread");
 }
 
-void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
-                      std::int64_t paren_line) {
+// With -c, the #if lines that lead to the groups around the definition.
+void enter_enclosing_groups(Scan& scan) {
   if (scan.options.keep_conditions) {
     scan.conditions_written.enter(scan.out, enclosing_groups(scan));
   }
+}
+
+void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
+                      std::int64_t paren_line) {
+  enter_enclosing_groups(scan);
   const std::uint64_t start = scan.out.written();
   print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
   if (scan.warnings.enabled()) {
@@ -464,6 +471,50 @@ void take_closing_brace(Scan& scan) noexcept {
   ++scan.state.outer_depth;  // the reader counted it down as a stray one
 }
 
+// The call of a function-like macro of the run, whose "(" has just been
+// read after the head's words in `declaration` (the last of them the
+// macro's name), to its matching ")": a ";" inside it included. A macro
+// that makes whole definitions ends the declaration there; the call of any
+// other followed by a body is written as it stands, unless a literal stood
+// in it; followed by anything else, the call is read again as a parameter
+// list. `literals` is the reader's count of literals before the "(".
+// Returns false at the end of the input.
+bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroKind kind,
+                     std::uint64_t literals, std::int64_t paren_line) {
+  scan.state.in_macro_call = true;  // until the token after the call is read
+  scan.call_tokens.clear();
+  std::int64_t depth = 1;
+  std::uint64_t literals_at_close = 0;  // before the ")" was read
+  for (;;) {
+    literals_at_close = scan.state.literals;
+    if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+    const std::string_view text = scan.token.text;
+    scan.call_tokens.emplace_back(text);
+    if (text == "(") ++depth;
+    if (text == ")" && --depth == 0) break;
+  }
+  if (kind == MacroKind::definitions) return true;
+  const std::uint64_t literals_after_close = scan.state.literals;
+  if (next_token(scan.token, scan.in, scan.state) < 0) return false;
+  scan.state.in_macro_call = false;
+  const std::string_view name = declaration.last()->view();
+  if (scan.token.text == "{}") {
+    if (!head.to_print || literals_at_close != literals) return true;
+    enter_enclosing_groups(scan);
+    declaration.append("(");
+    for (const std::string& token : scan.call_tokens) declaration.append(token);
+    print_macro_head(scan.out, scan.options, declaration, paren_line);
+    return true;
+  }
+  // No body: the call is read again as a parameter list, with the token
+  // after it; its literals are those counted before its ")".
+  scan.call_tokens.emplace_back(scan.token.text);
+  replay_tokens(scan.state, std::move(scan.call_tokens));
+  scan.parser.literals_before = literals + (scan.state.literals - literals_after_close);
+  finish_function_head(scan, declaration, name, head.to_print, paren_line);
+  return true;
+}
+
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
@@ -485,6 +536,7 @@ bool scan_declaration(Scan& scan) {
       if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
     }
     token_in_hand = false;
+    scan.state.in_macro_call = false;  // the token after a macro's call is read
     const std::string_view text = scan.token.text;
     const TokenRole role = role_of(text);
     if (take_head_word(scan, declaration, head, text, role)) continue;
@@ -530,6 +582,11 @@ bool scan_declaration(Scan& scan) {
         // The last word before the "(": the function's name.
         const std::string_view name = declaration.last()->view();
         if (is_statement_word(name)) return skip_to_statement_end(scan);
+        if (scan.state.macros != nullptr) {
+          if (const MacroKind kind = scan.state.macros->kind(name); kind != MacroKind::none) {
+            return read_macro_call(scan, declaration, head, kind, literals, paren_line);
+          }
+        }
         scan.parser.literals_before = literals;
         finish_function_head(scan, declaration, name, head.to_print, paren_line);
         return true;

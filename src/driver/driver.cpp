@@ -13,6 +13,7 @@
 #include "output/warnings.h"
 #include "reader/char_reader.h"
 #include "reader/conditions.h"
+#include "reader/macros.h"
 
 namespace dclsift {
 
@@ -46,6 +47,7 @@ struct Run {
   Options options;
   ReaderState state;
   TypedefNames typedefs;                 // learned from every input, in order
+  MacroNames macros;                     // the same
   std::optional<Conditions> conditions;  // the #if groups, when they are read
   Warnings warnings;
   ReadPath path;
@@ -201,7 +203,8 @@ namespace {
 int read_all(const CommandLine& line, std::span<const std::string_view> args,
              InputStream& standard_input, OutputSink& out, OutputSink& err, ReadPath path,
              bool& failed) {
-  Run run{out, err, line.options, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
+  Run run{out, err, line.options, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
+  run.state.macros = &run.macros;
   int status = 0;
   try {
     if (line.warnings) run.warnings = Warnings(err);

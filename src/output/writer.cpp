@@ -98,6 +98,13 @@ void print_prototype(OutputSink& out, const Options& options, const WordList& de
   out.write(options.ansi_wrapper ? "));\n" : ");\n");
 }
 
+void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
+                      std::int64_t line) {
+  if (options.line_numbers) print_line_comment(out, line);
+  print_words(out, words);
+  out.write(";\n");
+}
+
 namespace {
 
 void write_line(OutputSink& out, std::string_view text) {

@@ -24,6 +24,12 @@ struct Options {
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line);
 
+/// Writes the head of a definition that a macro makes, as it stands: its
+/// words (those before the macro's call and the call's), then ";", with the
+/// line-number comment first under -n; no "P((" and no "int" are added.
+void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
+                      std::int64_t line);
+
 /// The #if groups written around the prototypes of one input. Before each
 /// prototype, `enter` writes the lines that lead from the groups written so
 /// far to those that enclose it: the #endif of each written group that does

@@ -105,12 +105,10 @@ int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
 
 }  // namespace
 
-// A preprocessor line whose "#" has been read: dropped, or read by the
-// conditions when they are in use.
+// A preprocessor line whose "#" has been read: read by the conditions or
+// the macros, or dropped.
 int skip_directive_bulk(InputStream& in, ReaderState& state) {
-  return state.conditions != nullptr && !state.conditions->drops(in)
-             ? state.conditions->read_directive(in, state, skip_directive_rest_bulk)
-             : skip_directive_rest_bulk(in, state);
+  return read_directive_line(in, state, skip_directive_rest_bulk);
 }
 
 namespace {

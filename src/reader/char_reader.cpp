@@ -2,6 +2,7 @@
 
 #include "reader/char_class.h"
 #include "reader/conditions.h"
+#include "reader/macros.h"
 
 namespace dclsift {
 
@@ -37,8 +38,10 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
 
 void reset_reader_state(ReaderState& state) noexcept {
   Conditions* const conditions = state.conditions;
+  MacroNames* const macros = state.macros;
   state = ReaderState{};
   state.conditions = conditions;
+  state.macros = macros;
 }
 
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
@@ -49,6 +52,15 @@ int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
+int read_directive_line(InputStream& in, ReaderState& state,
+                        int (*skip_rest)(InputStream&, ReaderState&)) {
+  if (state.conditions != nullptr && !state.conditions->drops(in)) {
+    return state.conditions->read_directive(in, state, skip_rest);
+  }
+  return state.macros != nullptr ? state.macros->read_directive(in, state, skip_rest)
+                                 : skip_rest(in, state);
+}
+
 int read_uncommented(InputStream& in, ReaderState& state) noexcept {
   DropRecord nothing;
   return read_uncommented_recording(in, state, nothing);
@@ -57,9 +69,7 @@ int read_uncommented(InputStream& in, ReaderState& state) noexcept {
 int read_source_char(InputStream& in, ReaderState& state) {
   int c = read_uncommented(in, state);
   if (state.at_line_start && c == '#') {
-    c = state.conditions != nullptr && !state.conditions->drops(in)
-            ? state.conditions->read_directive(in, state, skip_directive_rest)
-            : skip_directive_rest(in, state);
+    c = read_directive_line(in, state, skip_directive_rest);
     if (c < 0) return -1;
   }
   // Indentation keeps the line open for a directive: "  #define X" is one.

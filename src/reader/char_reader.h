@@ -3,12 +3,14 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "reader/input_stream.h"
 
 namespace dclsift {
 
 class Conditions;
+class MacroNames;
 
 /// A construct that the end of an input came inside.
 enum class Unclosed { none, comment, literal, block };
@@ -34,13 +36,22 @@ struct ReaderState {
   std::int64_t head_depth = kNoHead;
   int last_char = -1;
   Conditions* conditions = nullptr;  // reads the directives; null: they are dropped
+  MacroNames* macros = nullptr;      // learns the function-like macros; null: none
   // The first construct left open at the end of the input, and its line.
   Unclosed unclosed = Unclosed::none;
   std::int64_t unclosed_line = 0;
+  // Tokens read ahead and given back: every way of reading tokens delivers
+  // them again, from `replay_next` on, before the input's next ones.
+  std::vector<std::string> replay;
+  std::size_t replay_next = 0;
+  // The call of a function-like macro of the run is being read (from its
+  // "(" to the token after its ")"): with -c, what it leaves open makes no
+  // alternative pass unread.
+  bool in_macro_call = false;
 };
 
 /// Puts `state` back to its values at the start of an input; what reads its
-/// directives stays.
+/// directives and the macros learned stay.
 void reset_reader_state(ReaderState& state) noexcept;
 
 /// Notes `c` as the last character other than white space delivered (-1:
@@ -80,6 +91,13 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept;
 
 /// The rest of a preprocessor line, through its newline (returned) or -1.
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept;
+
+/// A preprocessor line whose "#" has just been read, through its newline
+/// (returned) or -1: handed to the conditions when they read it, else to the
+/// macros, else dropped. `skip_rest` reads the rest of a line that none of
+/// them reads, as the calling path does it.
+int read_directive_line(InputStream& in, ReaderState& state,
+                        int (*skip_rest)(InputStream&, ReaderState&));
 
 /// What the two layers below `read_source_char` drop, for a caller that keeps
 /// it: `pair` gets the byte after each backslash that goes with it (-1 at

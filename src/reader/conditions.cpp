@@ -4,6 +4,8 @@
 
 #include "reader/byte_scan.h"
 #include "reader/char_class.h"
+#include "reader/directive_text.h"
+#include "reader/macros.h"
 
 namespace dclsift {
 
@@ -23,93 +25,6 @@ Keyword classify(std::string_view keyword) noexcept {
   return keyword == "endif" ? Keyword::closing : Keyword::other;
 }
 
-// A directive's keyword is made of ASCII letters, digits and underscores.
-bool is_keyword_char(int c) noexcept {
-  return (char_class(c) & kKeyword) != 0;
-}
-
-// What the written text of a directive keeps of what the reader drops: a
-// comment becomes a space, and a backslash pair stays as it is, except that
-// a backslash before a newline, or before a carriage return (with the
-// newline after it), joins the lines.
-struct DirectiveRecord {
-  std::string& raw;
-  bool comment_seen = false;
-
-  void pair(int dropped) {
-    if (dropped < 0 || dropped == '\n' || dropped == '\r') return;
-    raw.push_back('\\');
-    raw.push_back(static_cast<char>(dropped));
-  }
-  void comment() {
-    raw.push_back(' ');
-    comment_seen = true;
-  }
-};
-
-// `read_uncommented`, keeping in `raw` what the directive's text keeps of
-// what it drops.
-int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
-  DirectiveRecord record{raw};
-  return read_uncommented_recording(in, state, record);
-}
-
-// Where the keyword ends, when the bytes in hand after a directive's "#"
-// settle it plainly: spaces or tabs, the keyword, and a byte after it that
-// needs no rule of its own (no backslash, no slash, and no white space that
-// would go on before an empty keyword). Null when they do not.
-const unsigned char* plain_keyword_end(const InputStream& in, const unsigned char*& word) noexcept {
-  const unsigned char* at = in.pos();
-  const unsigned char* end = in.end();
-  while (at != end && (*at == ' ' || *at == '\t')) ++at;
-  word = at;
-  while (at != end && is_keyword_char(*at)) ++at;
-  if (at == end || *at == '\\' || *at == '/' || (at == word && is_white_space(*at))) return nullptr;
-  return at;
-}
-
-// Reads the directive's keyword into `raw` (and `keyword`) from the byte
-// after "#", byte by byte by the reader's rules; `keyword_end` is where the
-// keyword ends in `raw`. Returns the byte after the keyword, taken: the
-// newline, -1, or the first byte of the rest of the line.
-int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::string& keyword,
-                 std::size_t& keyword_end) {
-  keyword.clear();
-  int c = read_recorded(in, state, raw);
-  while (c >= 0 && c != '\n' && is_white_space(c)) {
-    raw.push_back(static_cast<char>(c));
-    c = read_recorded(in, state, raw);
-  }
-  // A comment ends the keyword as a space would: "#if/**/X" is "#if X".
-  DirectiveRecord record{raw};
-  while (is_keyword_char(c) && !record.comment_seen) {
-    keyword.push_back(static_cast<char>(c));
-    raw.push_back(static_cast<char>(c));
-    c = read_uncommented_recording(in, state, record);
-  }
-  keyword_end = raw.size();
-  return c;
-}
-
-// Reads the rest of the line into `raw`, the plain bytes in hand at once (up
-// to a newline, a backslash or a slash) and the others by the reader's
-// rules. Returns the newline or -1.
-int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw) {
-  for (;;) {
-    const unsigned char* stop = scan_directive(in.pos(), in.end());
-    raw.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(stop - in.pos()));
-    if (stop != in.end() && *stop == '\n') {  // the end of the line, in hand
-      in.advance_to(stop + 1);
-      ++state.line_number;
-      return '\n';
-    }
-    in.advance_to(stop);
-    const int c = read_recorded(in, state, raw);
-    if (c < 0 || c == '\n') return c;
-    raw.push_back(static_cast<char>(c));
-  }
-}
-
 // The next token of a condition: a name (identifier characters), or any
 // other character but white space on its own; empty at the end.
 std::string_view next_condition_token(std::string_view& text) noexcept {
@@ -126,6 +41,11 @@ std::string_view next_condition_token(std::string_view& text) noexcept {
   const std::string_view token = text.substr(i, end - i);
   text.remove_prefix(end);
   return token;
+}
+
+// Whether a directive of `keyword` teaches the run's macros.
+bool teaches_macros(const ReaderState& state, std::string_view keyword) noexcept {
+  return state.macros != nullptr && (keyword == "define" || keyword == "undef");
 }
 
 bool is_name(std::string_view token) noexcept {
@@ -195,6 +115,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
   std::size_t keyword_end = 0;
   bool keyword_in_raw = false;  // or in `keyword_`
   Keyword kind = Keyword::other;
+  bool macro = false;  // a "#define" or "#undef" that the macros learn from
   int c = 0;
   const unsigned char* word = nullptr;
   if (const unsigned char* end = plain_keyword_end(in, word); end != nullptr) {
@@ -202,16 +123,19 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
     const std::string_view keyword(reinterpret_cast<const char*>(word),
                                    static_cast<std::size_t>(end - word));
     kind = classify(keyword);
-    if (kind == Keyword::other && !(guard_pending_ && keyword == "define")) {
+    macro = teaches_macros(state, keyword);
+    if (kind == Keyword::other && !macro && !(guard_pending_ && keyword == "define")) {
       guard_pending_ = false;
       in.advance_to(end);
       return skip_rest(in, state);
     }
-    // The rest of the line is kept where it is written (-c) or tells an
-    // include guard; "#else" and "#endif" are written bare.
+    // The rest of the line is kept where it is written (-c), tells an
+    // include guard or teaches a macro; "#else" and "#endif" are written bare.
     const bool bare = keyword == "else" || kind == Keyword::closing;
     const bool text_needed =
-        skip_alternatives_ ? !bare : keyword == "ifndef" || keyword == "if" || keyword == "define";
+        macro ||
+        (skip_alternatives_ ? !bare
+                            : keyword == "ifndef" || keyword == "if" || keyword == "define");
     keyword_begin = static_cast<std::size_t>(word - in.pos());
     raw_.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(end - in.pos()));
     keyword_end = raw_.size();
@@ -221,7 +145,8 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
   } else {
     c = read_keyword(in, state, raw_, keyword_, keyword_end);
     kind = classify(keyword_);
-    if (kind == Keyword::other && !(guard_pending_ && keyword_ == "define")) {
+    macro = teaches_macros(state, keyword_);
+    if (kind == Keyword::other && !macro && !(guard_pending_ && keyword_ == "define")) {
       guard_pending_ = false;
       return c == '\n' || c < 0 ? c : skip_rest(in, state);
     }
@@ -237,6 +162,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
   switch (kind) {
     case Keyword::other:
       check_guard_definition(state, keyword, rest);
+      if (macro) state.macros->learn(keyword == "define", rest);
       break;
     case Keyword::opening:
       open_group(state, keyword, rest, line);
@@ -278,10 +204,11 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
 
 void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
                                         std::string_view rest) {
+  const bool pending = guard_pending_;
   guard_pending_ = false;
   // Only white space and comments may stand between the two lines: nothing
   // was delivered since the group opened.
-  if (keyword != "define" || depth_ == 0 || last_delivered(state) != -1) return;
+  if (!pending || keyword != "define" || depth_ == 0 || last_delivered(state) != -1) return;
   const std::string text = normalize_directive(rest);
   if (!text.starts_with(pending_guard_)) return;
   if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
@@ -298,7 +225,9 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
   if (depth != group.opening_depth) warn_unbalanced(group, keyword, line);
   const bool in_head = state.head_depth != kNoHead && depth == state.head_depth;
   const int last = last_delivered(state);
-  const bool open = depth != group.branch_depth || left_open(last) || in_head;
+  // A macro's call is no head: what it leaves open makes no alternative.
+  const bool open =
+      depth != group.branch_depth || (!state.in_macro_call && (left_open(last) || in_head));
   if (last != -1) group.group_last_char = last;
   if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
   if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();

@@ -199,12 +199,35 @@ bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
 
 }  // namespace
 
+void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens) {
+  if (replay_pending(state)) {
+    tokens.insert(tokens.end(),
+                  std::make_move_iterator(state.replay.begin() +
+                                          static_cast<std::ptrdiff_t>(state.replay_next)),
+                  std::make_move_iterator(state.replay.end()));
+  }
+  state.replay = std::move(tokens);
+  state.replay_next = 0;
+}
+
+int next_replayed_token(Token& token, ReaderState& state) noexcept {
+  token.text = state.replay[state.replay_next++];
+  return 0;
+}
+
 int skip_statement(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) {
+    for (;;) {
+      if (next_token(token, in, state) < 0) return end_of_input(token);
+      if (ends_statement(token)) return 0;
+    }
+  }
   return in.reference_path() ? skip_statement_plain(token, in, state)
                              : skip_statement_bulk(token, in, state);
 }
 
 bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) return false;
   int c = state.lookahead;
   if (in.reference_path()) {
     while (c > 0 && is_white_space(c)) c = read_source_char(in, state);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "reader/bulk_reader.h"
 #include "reader/byte_scan.h"
@@ -32,8 +33,21 @@ struct Token {
 
 /// Reads the next token into `token`. Returns 0 for a token, -1 at end of
 /// input (then `token` is the empty token). Reads through the bulk reader,
-/// or byte by byte when the stream asks for the reference path.
+/// or byte by byte when the stream asks for the reference path; tokens
+/// given back with `replay_tokens` come first.
 inline int next_token(Token& token, InputStream& in, ReaderState& state);
+
+/// Gives `tokens` back, to be read again in order before anything else,
+/// those given back before and not yet read again included.
+void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens);
+
+/// Whether tokens given back wait to be read again.
+[[nodiscard]] inline bool replay_pending(const ReaderState& state) noexcept {
+  return state.replay_next < state.replay.size();
+}
+
+/// The next token given back: its text views `state.replay`.
+int next_replayed_token(Token& token, ReaderState& state) noexcept;
 
 /// Reads tokens up to and including the first ";" or brace block after the
 /// current one. Returns 0 with that token in `token`, or -1 at end of input
@@ -55,6 +69,8 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
 
 inline int next_token(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) [[unlikely]]
+    return next_replayed_token(token, state);
   return in.reference_path() ? next_token_plain(token, in, state)
                              : next_token_bulk(token, in, state);
 }
@@ -125,10 +141,11 @@ inline bool breaks_flat_list(unsigned char c) noexcept {
 /// the tokens one by one leaves. Returns false when the list is not such;
 /// then nothing has been read, but `take` may have had the tokens before the
 /// byte that showed it, which the caller forgets before it reads them one by
-/// one. Always false on the reference path and while the conditions are read.
+/// one. Always false on the reference path, while the conditions are read
+/// and while tokens given back wait.
 template <class Take>
 bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
-  if (in.reference_path() || state.conditions != nullptr) return false;
+  if (in.reference_path() || state.conditions != nullptr || replay_pending(state)) return false;
   const unsigned char* const pos = in.pos();
   const unsigned char* const end = in.end();
   const int c = state.lookahead;
@@ -179,10 +196,11 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
 /// the end of the bytes in hand), the run ends before it, with the state that
 /// reading the tokens so far one by one leaves, and returns false: the caller
 /// reads on with `next_token`. Reads nothing and returns false on the
-/// reference path and while the conditions are read.
+/// reference path, while the conditions are read and while tokens given
+/// back wait.
 template <class GoOn>
 bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
-  if (in.reference_path() || state.conditions != nullptr) return false;
+  if (in.reference_path() || state.conditions != nullptr || replay_pending(state)) return false;
   const unsigned char* const begin = in.begin();
   const unsigned char* const end = in.end();
   const unsigned char* p = in.pos();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "reader/char_reader.h"
+
+namespace dclsift {
+
+/// What a name learned from `#define NAME(` makes where a function head
+/// would take it for a function's name.
+enum class MacroKind {
+  none,         // no function-like macro of the run
+  other,        // a function-like macro: a head, a list, an attribute...
+  definitions,  // its replacement text holds a "{": it makes whole definitions
+};
+
+/// The function-like macros defined so far in the run: a `#define NAME(`,
+/// with NAME directly followed by "(", teaches NAME for the rest of the run,
+/// every later input included, and `#undef NAME` forgets it.
+class MacroNames {
+ public:
+  /// What `name` is now. Most names are told apart by a filter of a few
+  /// bits, without a lookup.
+  [[nodiscard]] MacroKind kind(std::string_view name) const {
+    if (!filter_has(name)) return MacroKind::none;
+    const auto found = names_.find(name);
+    return found == names_.end() ? MacroKind::none : found->second;
+  }
+
+  /// Learns from one `#define` (`define` true) or `#undef` line: `rest` is
+  /// its text after the keyword, comments made spaces and lines joined.
+  void learn(bool define, std::string_view rest);
+
+  /// Reads a directive line whose "#" has just been read at the start of a
+  /// line, through its newline, which is returned (or -1 at end of input):
+  /// a `#define` or `#undef` is learned from, any other line dropped.
+  /// `skip_rest` reads the rest of a line as the calling path does it.
+  int read_directive(InputStream& in, ReaderState& state,
+                     int (*skip_rest)(InputStream&, ReaderState&));
+
+ private:
+  static std::size_t filter_bit(std::string_view name) noexcept {
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    return (name.size() * 131 + first * 31 + last) % (64 * kFilterWords);
+  }
+  [[nodiscard]] bool filter_has(std::string_view name) const noexcept {
+    if (name.empty()) return false;
+    const std::size_t bit = filter_bit(name);
+    return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+  static constexpr std::size_t kFilterWords = 16;
+  std::array<std::uint64_t, kFilterWords> filter_{};  // a bit for each name ever learned
+  std::unordered_map<std::string, MacroKind, NameHash, std::equal_to<>> names_;
+  std::string line_;  // the directive line being read
+  std::string keyword_;
+};
+
+}  // namespace dclsift
