@@ -301,10 +301,13 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
   WordList current = WordList::with_head(&parser.words);
   const std::string_view& text = parser.token.text;
   for (;;) {
+    // The line of the token about to be read: a declarator is told about on
+    // the line of the "," or ";" that ends it, not on the line after.
+    const std::int64_t line = state.line_number;
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
     if (parser.token.first() == ',' && paren_depth == 0) {
       if (!token_seen) return {ParseKind::NO_LIST, {}};
-      match_declarator(parser, base_words, current, state.line_number);
+      match_declarator(parser, base_words, current, line);
       if (!base_taken) {
         base_words = word_list_base_type(current);
         base_taken = true;
@@ -314,7 +317,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
     }
     if (parser.token.first() == ';') {
       if (!token_seen) return {ParseKind::DECLARATION_ONLY, {}};
-      match_declarator(parser, base_words, current, state.line_number);
+      match_declarator(parser, base_words, current, line);
       base_taken = false;
       base_words = WordList::with_head(&parser.words);
       current = WordList::with_head(&parser.words);
@@ -401,7 +404,10 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   parser.function_name = name;
   parser.declarator_name.clear();
   ParseResult result;
-  if (const std::optional<ParseKind> ended = read_parameter_list(parser, in, state)) {
+  const std::uint64_t directives = state.directives;
+  const std::optional<ParseKind> ended = read_parameter_list(parser, in, state);
+  const bool directive_in_list = state.directives != directives;
+  if (ended) {
     result.kind = *ended;
     result.ended_in_list = *ended == ParseKind::NO_LIST;
   } else if (parser.list_is_call || has_number_alone(parser)) {
@@ -414,6 +420,7 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   }
   parser.param_table.clear();  // what did not move into the result goes now
   result.wrapped = parser.list_wrapped;
+  result.directive_in_list = directive_in_list;
   return result;
 }
 

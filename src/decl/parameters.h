@@ -31,6 +31,7 @@ struct [[nodiscard]] ParseResult {
   bool initializer = false;
   bool ended_in_list = false;
   bool wrapped = false;
+  bool directive_in_list = false;  // a preprocessor line stood inside the parentheses
 };
 
 /// Hashes names for lookups by string_view, without building a std::string.

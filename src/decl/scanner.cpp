@@ -43,19 +43,24 @@ struct Scan {
     std::uint64_t name = 0;    // a digest of the name; 0: a free place
     std::uint64_t digest = 0;  // of the line, without its -n comment
     std::int64_t line_number = 0;
+    std::string text;  // the name: names of one digest are told apart by it
   };
   // By the digest of the name, in places found by probing one after another.
   struct PrintedTable {
     std::vector<Printed> places;
     std::size_t used = 0;
-    // The entry of `name`: the one there, or a new one with `digest` and `line`.
-    const Printed& find_or_add(std::uint64_t name, std::uint64_t digest, std::int64_t line) {
+    // The entry of `text`, whose digest is `name`: the one there, or a new
+    // one with `digest` and `line`.
+    const Printed& find_or_add(std::uint64_t name, std::string_view text, std::uint64_t digest,
+                               std::int64_t line) {
       name |= 1;  // never 0
       if (2 * (used + 1) > places.size()) grow();
       std::size_t at = static_cast<std::size_t>(name) & (places.size() - 1);
-      while (places[at].name != 0 && places[at].name != name) at = (at + 1) & (places.size() - 1);
+      while (places[at].name != 0 && (places[at].name != name || places[at].text != text)) {
+        at = (at + 1) & (places.size() - 1);
+      }
       if (places[at].name == 0) {
-        places[at] = {name, digest, line};
+        places[at] = {name, digest, line, std::string(text)};
         ++used;
       }
       return places[at];
@@ -64,8 +69,8 @@ struct Scan {
       std::vector<Printed> old =
           std::exchange(places, std::vector<Printed>(places.empty() ? 1024 : 2 * places.size()));
       used = 0;
-      for (const Printed& entry : old) {
-        if (entry.name != 0) find_or_add(entry.name, entry.digest, entry.line_number);
+      for (Printed& entry : old) {
+        if (entry.name != 0) find_or_add(entry.name, entry.text, entry.digest, entry.line_number);
       }
     }
   };
@@ -77,6 +82,9 @@ struct Scan {
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
+  // With -w: a typedef's block has just been read, and the declaration
+  // after it names the type.
+  bool typedef_block = false;
 };
 
 // How many of the open groups are no include guard.
@@ -155,14 +163,14 @@ void check_second_prototype(Scan& scan, const WordList& declaration, const WordL
   if (scan.first_word_groups != 0 || unguarded_groups(*scan.state.conditions) != 0) return;
   const std::uint64_t digest =
       written_line_digest(scan, start, declaration, parameters, paren_line);
-  const Scan::Printed& first =
-      scan.printed.find_or_add(mix_text(0, declaration.last()->view()), digest, paren_line);
-  if (first.digest == digest) return;
   const std::string_view name = declaration.last()->view();
+  const Scan::Printed& first =
+      scan.printed.find_or_add(mix_text(0, name), name, digest, paren_line);
+  if (first.digest == digest) return;
   scan.warnings.warn(paren_line, "'" + std::string(name) +
                                      "' gets a second, different prototype here; the first " +
                                      "is on line " + std::to_string(first.line_number) +
-                                     ": one of the two is probably misread");
+                                     ": check both, as heads that macros make are often misread");
 }
 
 // With -c, the #if lines that lead to the groups around the definition.
@@ -198,6 +206,13 @@ void check_head(Scan& scan, const WordList& declaration, const ParseResult& resu
     return;
   }
   if (!to_print) return;
+  if (result.kind == ParseKind::PARAMETER_LIST && result.directive_in_list &&
+      !scan.options.keep_conditions) {
+    scan.warnings.warn(paren_line, "the parameter list of '" + head_name(scan, declaration) +
+                                       "' holds a preprocessor line: the branches of an #if " +
+                                       "there are read as one list, and the prototype is likely " +
+                                       "wrong; -c reads them apart");
+  }
   if (result.kind == ParseKind::NO_LIST && !result.initializer && scan.token.text == "{}") {
     scan.warnings.warn(paren_line, "no prototype written for '" + head_name(scan, declaration) +
                                        "': it returns a pointer to a function, or its head could " +
@@ -227,6 +242,11 @@ void check_end_of_input(Scan& scan) {
     text = "the input ends inside ";
     text += kConstructs[static_cast<int>(scan.state.unclosed)];
     text += " begun here";
+    if (scan.state.unclosed == Unclosed::block && !scan.options.keep_conditions) {
+      scan.warnings.warn(line, text + ": nothing after it was read as declarations; if #if " +
+                                   "branches left it open, -c reads them apart");
+      return;
+    }
   } else if (scan.open_list_line >= 0) {
     text = "the input ends inside the parameter list of '" + scan.open_list_name + "' begun here";
     line = scan.open_list_line;
@@ -340,12 +360,27 @@ bool read_typedef(Scan& scan, const WordList& declaration) {
   for (;;) {
     if (next_token(scan.token, scan.in, scan.state) < 0) return false;
     const std::string_view text = scan.token.text;
-    if (text == "{}") return true;
+    if (text == "{}") {
+      scan.typedef_block = scan.warnings.enabled();
+      return true;
+    }
     if (text == ";") {
       scan.typedefs.learn(declaration, scan.typedef_tokens);
       return true;
     }
     scan.typedef_tokens.emplace_back(text);
+  }
+}
+
+// `skip_statement`, for -w: tells whether an "=" stood in the statement (an
+// initialised variable, such as an array of function pointers).
+bool skip_statement_noting_initializer(Scan& scan) {
+  bool initializer = false;
+  for (;;) {
+    if (next_token(scan.token, scan.in, scan.state) < 0) return initializer;
+    const char first = scan.token.first();
+    if (first == '=') initializer = true;
+    if (first == ';' || first == '{') return initializer;
   }
 }
 
@@ -361,7 +396,11 @@ void finish_function_head(Scan& scan, const WordList& declaration, std::string_v
   scan.state.head_depth = kNoHead;
   switch (result.kind) {
     case ParseKind::NO_LIST:
-      skip_statement(scan.token, scan.in, scan.state);
+      if (scan.warnings.enabled()) {
+        result.initializer = skip_statement_noting_initializer(scan) || result.initializer;
+      } else {
+        skip_statement(scan.token, scan.in, scan.state);
+      }
       break;
     case ParseKind::DECLARATION_ONLY:
     case ParseKind::MACRO_CALL:
@@ -463,6 +502,14 @@ int read_after_extern(Scan& scan, WordList& declaration, Head& head, std::uint64
   return next_token(scan.token, scan.in, scan.state) < 0 ? -1 : 0;
 }
 
+// The name that a typedef with a block declares, the last word before the
+// "," or ";" after the block: known from then on, for -w.
+void learn_typedef_name(Scan& scan, const WordList& declaration) {
+  const Word* last = declaration.last();
+  if (last->empty() || !is_identifier_char(static_cast<unsigned char>(last->text()[0]))) return;
+  scan.typedefs.learn_known(last->view());
+}
+
 // A "}" where a declaration is read: the end of an `extern "C"` block, whose
 // braces are not counted, or a stray one.
 void take_closing_brace(Scan& scan) noexcept {
@@ -521,6 +568,7 @@ bool scan_declaration(Scan& scan) {
   // The lists of the previous declaration are gone: their nodes go at once.
   scan.parser.words.reset();
   WordList declaration = WordList::with_head(&scan.parser.words);
+  const bool names_typedef = std::exchange(scan.typedef_block, false);
   Head head;
   bool token_in_hand = false;  // a token not yet looked at
   std::uint64_t literals = 0;  // the reader's count of literals before the token
@@ -560,6 +608,7 @@ bool scan_declaration(Scan& scan) {
         if (!head.word_taken && !head.group_taken) return true;
         [[fallthrough]];
       case TokenRole::ends_candidate:
+        if (names_typedef) learn_typedef_name(scan, declaration);
         skip_statement(scan.token, scan.in, scan.state);
         return true;
       case TokenRole::extern_word: {
@@ -572,6 +621,7 @@ bool scan_declaration(Scan& scan) {
         return read_typedef(scan, declaration);
       case TokenRole::end:
         if (text[0] == '}') take_closing_brace(scan);
+        if (names_typedef) learn_typedef_name(scan, declaration);
         return true;
       case TokenRole::open_paren: {
         const std::int64_t paren_line = scan.state.line_number;

@@ -38,6 +38,12 @@ class TypedefNames {
   /// "typedef" and the ";" that ends the statement.
   void learn(const WordList& before, std::span<const std::string> after);
 
+  /// Learns `name` as a type that no promotion changes, unless it is known
+  /// already: the name of `typedef struct { ... } name;`.
+  void learn_known(std::string_view name) {
+    names_.try_emplace(std::string(name), Promotion::none);
+  }
+
  private:
   struct NameHash {
     using is_transparent = void;

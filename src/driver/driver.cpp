@@ -87,6 +87,7 @@ bool read_input(Run& run, InputStream& in, std::string_view name, std::string_vi
   if (run.conditions) run.conditions->start_input();
   run.warnings.start_input(shown_name);
   scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings);
+  run.warnings.end_input();
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());
   return false;

@@ -54,6 +54,7 @@ int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
 
 int read_directive_line(InputStream& in, ReaderState& state,
                         int (*skip_rest)(InputStream&, ReaderState&)) {
+  ++state.directives;
   if (state.conditions != nullptr && !state.conditions->drops(in)) {
     return state.conditions->read_directive(in, state, skip_rest);
   }

@@ -289,10 +289,15 @@ int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
 void Conditions::warn_unbalanced(ConditionGroup& group, std::string_view keyword,
                                  std::int64_t line) {
   if (warnings_.warn == nullptr || group.warned) return;
+  // The groups around this one meet the same imbalance: it is told once.
   group.warned = true;
+  for (std::size_t i = depth_; i-- > 0 && (&stack_[i] == &group || !stack_[i].warned);) {
+    stack_[i].warned = true;
+  }
   std::string text = "#" + std::string(keyword) + ": braces do not balance across the branches of";
   text += " the #if on line " + std::to_string(group.opening_line);
   text += "; the definitions after it may be misread";
+  if (!skip_alternatives_) text += "; -c reads the branches apart";
   warnings_.warn(warnings_.context, line, text);
 }
 
