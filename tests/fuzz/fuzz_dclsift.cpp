@@ -38,7 +38,8 @@ int run_once(const std::vector<std::string_view>& args, dclsift::InputStream& in
 }
 
 // Every line of a run's prototypes: the optional line-number comment, then a
-// declaration ending in the parameter list's closing text.
+// declaration ending in the parameter list's closing text, or the head that
+// a macro of the run makes, which ends in ");".
 void check_prototype_lines(std::string_view body, bool line_numbers, bool plain, bool conditions) {
   require(body.empty() || body.back() == '\n');
   const std::string_view closing = plain ? ");" : "));";
@@ -48,8 +49,8 @@ void check_prototype_lines(std::string_view body, bool line_numbers, bool plain,
     const std::string_view line = body.substr(0, end);
     body.remove_prefix(end + 1);
     if (conditions && line.starts_with("#")) continue;
-    require(line.ends_with(closing));
-    require(line.find(opening) != std::string_view::npos);
+    const bool macro_head = line.ends_with(");") && line.find(opening) == std::string_view::npos;
+    require(macro_head || line.ends_with(closing));
     if (line_numbers)
       require(line.starts_with("/*") && line.find(" */ ") != std::string_view::npos);
   }
