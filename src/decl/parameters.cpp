@@ -1,5 +1,6 @@
 #include "decl/parameters.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -65,38 +66,45 @@ void store_parameter(ParameterParser& parser, WordList&& words) {
   parser.param_table.push_back(std::move(words));
 }
 
-// Tokens that no parameter list holds outside square brackets: a list with
-// one of them is a macro's arguments, as in `BIT_OP(band, &=)`.
-bool is_operator(char c) noexcept {
-  switch (c) {
-    case '=':
-    case '+':
-    case '-':
-    case '&':
-    case '|':
-    case '^':
-    case '!':
-    case '%':
-    case '<':
-    case '>':
-    case '?':
-    case ':':
-    case '~':
-    case '/':
-      return true;
-    default:
-      return false;
-  }
+// What the first byte of a token in a parameter list may say: it opens or
+// closes square brackets, it is an operator (which no parameter list holds
+// outside square brackets: a list with one is a macro's arguments, as in
+// `BIT_OP(band, &=)`), or it is a digit (a parameter that is a number alone
+// makes a macro's arguments too).
+enum ListSign : std::uint8_t { kOpenBracket = 1, kCloseBracket = 2, kOperator = 4, kDigit = 8 };
+
+constexpr std::array<std::uint8_t, 256> kListSigns = [] {
+  std::array<std::uint8_t, 256> signs{};
+  signs['['] = kOpenBracket;
+  signs[']'] = kCloseBracket;
+  for (const char c : std::string_view("=+-&|^!%<>?:~/"))
+    signs[static_cast<unsigned char>(c)] = kOperator;
+  for (char c = '0'; c <= '9'; ++c) signs[static_cast<unsigned char>(c)] = kDigit;
+  return signs;
+}();
+
+[[gnu::noinline]] void note_list_sign(ParameterParser& parser, std::uint8_t sign) noexcept {
+  if (sign == kOpenBracket) ++parser.list_brackets;
+  if (sign == kCloseBracket) --parser.list_brackets;
+  if (sign == kOperator && parser.list_brackets == 0) parser.list_is_call = true;
+  if (sign == kDigit) parser.list_digit_seen = true;
 }
 
-// Notes a token of the list: the square brackets it opens and closes, and
-// an operator outside them.
-void note_list_token(ParameterParser& parser, std::int64_t& brackets, std::string_view text) {
-  if (text.size() != 1) return;
-  const char c = text[0];
-  if (c == '[') ++brackets;
-  if (c == ']') --brackets;
-  if (brackets == 0 && is_operator(c)) parser.list_is_call = true;
+// Notes a token of the list for the signs of a macro's arguments; most
+// tokens cost a lookup.
+[[gnu::always_inline]] inline void note_list_token(ParameterParser& parser,
+                                                   std::string_view text) noexcept {
+  if (text.empty()) return;
+  const std::uint8_t sign = kListSigns[static_cast<unsigned char>(text[0])];
+  if (sign != 0) [[unlikely]]
+    note_list_sign(parser, sign);
+}
+
+// Starts the notes of a list.
+void start_list_notes(ParameterParser& parser) noexcept {
+  parser.list_is_call = false;
+  parser.list_digit_seen = false;
+  parser.list_brackets = 0;
 }
 
 // Whether a parameter is a number alone: its one word begins with a digit,
@@ -127,28 +135,27 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   WordList current = WordList::with_head(&parser.words);
   const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
-  parser.list_is_call = false;
-  std::int64_t brackets = 0;
+  start_list_notes(parser);
   // A list of names and single characters only, in hand, is read at once:
   // its tokens go where the loop below would put them.
-  if (read_flat_list(parser.token, in, state, [&](std::string_view flat) {
-        token_seen = true;
-        note_list_token(parser, brackets, flat);
-        if (flat == ",") {
-          store_parameter(parser, std::move(current));
-          current = WordList::with_head(&parser.words);
-        } else {
-          current.append(flat);
-        }
-      })) {
+  if (read_flat_list(
+          parser.token, in, state, [&](std::string_view flat) __attribute__((always_inline)) {
+            token_seen = true;
+            note_list_token(parser, flat);
+            if (flat == ",") {
+              store_parameter(parser, std::move(current));
+              current = WordList::with_head(&parser.words);
+            } else {
+              current.append(flat);
+            }
+          })) {
     if (token_seen) store_parameter(parser, std::move(current));
     return std::nullopt;
   }
   // Not such a list: what was taken from it is forgotten.
   parser.param_table.clear();
   parser.param_matched.clear();
-  parser.list_is_call = false;
-  brackets = 0;
+  start_list_notes(parser);
   current = WordList::with_head(&parser.words);
   token_seen = false;
   for (;;) {
@@ -167,7 +174,7 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
     }
     if (parser.token.first() == ';') return ParseKind::DECLARATION_ONLY;
     token_seen = true;
-    note_list_token(parser, brackets, text);
+    note_list_token(parser, text);
     if (parser.token.first() == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
       current = WordList::with_head(&parser.words);
@@ -410,7 +417,7 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   if (ended) {
     result.kind = *ended;
     result.ended_in_list = *ended == ParseKind::NO_LIST;
-  } else if (parser.list_is_call || has_number_alone(parser)) {
+  } else if (parser.list_is_call || (parser.list_digit_seen && has_number_alone(parser))) {
     // A macro's arguments: the declaration ends after them.
     result.kind = ParseKind::MACRO_CALL;
   } else if (is_old_style_list(parser)) {

@@ -76,6 +76,8 @@ struct ParameterParser {
   // the caller; whether the list held what makes it a macro's arguments.
   std::uint64_t literals_before = 0;
   bool list_is_call = false;
+  bool list_digit_seen = false;    // a token of the list began with a digit
+  std::int64_t list_brackets = 0;  // the "[" of the list not yet closed
   // Whether the parameter part of the prototype is made at all: not for a
   // head whose prototype is not written.
   bool list_wanted = true;

@@ -433,7 +433,8 @@ struct Head {
 
 // Inside square brackets every token is a word of the head, a "(" opens no
 // list, and only ";", "," and "=" act as they do anywhere in a head.
-bool take_bracketed_word(Scan& scan, WordList& declaration, Head& head, std::string_view text) {
+[[gnu::noinline]] bool take_bracketed_word(Scan& scan, WordList& declaration, Head& head,
+                                           std::string_view text) {
   if (text.size() == 1) {
     switch (text[0]) {
       case ';':
@@ -457,8 +458,8 @@ bool take_bracketed_word(Scan& scan, WordList& declaration, Head& head, std::str
 // Takes a token whose role is a word, "static" or "inline" into the head, as
 // the declaration loop does; returns false for a token of any other role,
 // taking nothing.
-bool take_head_word(Scan& scan, WordList& declaration, Head& head, std::string_view text,
-                    TokenRole role) {
+[[gnu::always_inline]] inline bool take_head_word(Scan& scan, WordList& declaration, Head& head,
+                                                  std::string_view text, TokenRole role) {
   if (head.brackets != 0) return take_bracketed_word(scan, declaration, head, text);
   switch (role) {
     case TokenRole::static_word:
@@ -578,9 +579,11 @@ bool scan_declaration(Scan& scan) {
       literals = scan.state.literals;
       // The words that follow in hand are taken in one run, up to a token
       // of another role.
-      token_in_hand = read_plain_run(scan.token, scan.in, scan.state, [&](std::string_view text) {
-        return take_head_word(scan, declaration, head, text, role_of(text));
-      });
+      token_in_hand = read_plain_run(
+          scan.token, scan.in,
+          scan.state, [&](std::string_view text) __attribute__((always_inline)) {
+            return take_head_word(scan, declaration, head, text, role_of(text));
+          });
       if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
     }
     token_in_hand = false;

@@ -4,6 +4,7 @@
 
 #include "reader/byte_scan.h"
 #include "reader/conditions.h"
+#include "reader/directive_text.h"
 
 namespace dclsift {
 
@@ -108,7 +109,7 @@ int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
 // A preprocessor line whose "#" has been read: read by the conditions or
 // the macros, or dropped.
 int skip_directive_bulk(InputStream& in, ReaderState& state) {
-  return read_directive_line(in, state, skip_directive_rest_bulk);
+  return read_directive_line<skip_directive_rest_bulk>(in, state);
 }
 
 namespace {

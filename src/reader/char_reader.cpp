@@ -2,7 +2,7 @@
 
 #include "reader/char_class.h"
 #include "reader/conditions.h"
-#include "reader/macros.h"
+#include "reader/directive_text.h"
 
 namespace dclsift {
 
@@ -52,16 +52,6 @@ int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
   return c;
 }
 
-int read_directive_line(InputStream& in, ReaderState& state,
-                        int (*skip_rest)(InputStream&, ReaderState&)) {
-  ++state.directives;
-  if (state.conditions != nullptr && !state.conditions->drops(in)) {
-    return state.conditions->read_directive(in, state, skip_rest);
-  }
-  return state.macros != nullptr ? state.macros->read_directive(in, state, skip_rest)
-                                 : skip_rest(in, state);
-}
-
 int read_uncommented(InputStream& in, ReaderState& state) noexcept {
   DropRecord nothing;
   return read_uncommented_recording(in, state, nothing);
@@ -70,7 +60,7 @@ int read_uncommented(InputStream& in, ReaderState& state) noexcept {
 int read_source_char(InputStream& in, ReaderState& state) {
   int c = read_uncommented(in, state);
   if (state.at_line_start && c == '#') {
-    c = read_directive_line(in, state, skip_directive_rest);
+    c = read_directive_line<skip_directive_rest>(in, state);
     if (c < 0) return -1;
   }
   // Indentation keeps the line open for a directive: "  #define X" is one.

@@ -15,6 +15,10 @@ class MacroNames;
 /// A construct that the end of an input came inside.
 enum class Unclosed { none, comment, literal, block };
 
+/// `ReaderState::lookahead` while tokens given back wait to be read again:
+/// no character, and not the end of the input (-1).
+inline constexpr int kTokensGivenBack = -2;
+
 /// `head_depth` when no function head is being read.
 inline constexpr std::int64_t kNoHead = INT64_MIN;
 
@@ -42,9 +46,13 @@ struct ReaderState {
   Unclosed unclosed = Unclosed::none;
   std::int64_t unclosed_line = 0;
   // Tokens read ahead and given back: every way of reading tokens delivers
-  // them again, from `replay_next` on, before the input's next ones.
+  // them again, from `replay_next` on, before the input's next ones. While
+  // they wait, `lookahead` is kTokensGivenBack, which sends every read to
+  // the rules, and the character after the last token read from the input
+  // waits in `replay_lookahead`.
   std::vector<std::string> replay;
   std::size_t replay_next = 0;
+  int replay_lookahead = 0;
   // The call of a function-like macro of the run is being read (from its
   // "(" to the token after its ")"): with -c, what it leaves open makes no
   // alternative pass unread.
@@ -92,13 +100,6 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept;
 
 /// The rest of a preprocessor line, through its newline (returned) or -1.
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept;
-
-/// A preprocessor line whose "#" has just been read, through its newline
-/// (returned) or -1: handed to the conditions when they read it, else to the
-/// macros, else dropped. `skip_rest` reads the rest of a line that none of
-/// them reads, as the calling path does it.
-int read_directive_line(InputStream& in, ReaderState& state,
-                        int (*skip_rest)(InputStream&, ReaderState&));
 
 /// What the two layers below `read_source_char` drop, for a caller that keeps
 /// it: `pair` gets the byte after each backslash that goes with it (-1 at

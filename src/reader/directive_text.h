@@ -5,6 +5,8 @@
 
 #include "reader/char_class.h"
 #include "reader/char_reader.h"
+#include "reader/conditions.h"
+#include "reader/macros.h"
 
 namespace dclsift {
 
@@ -55,5 +57,21 @@ int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::str
 /// to a newline, a backslash or a slash) and the others by the reader's
 /// rules. Returns the newline or -1.
 int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw);
+
+/// A preprocessor line whose "#" has just been read, through its newline
+/// (returned) or -1: handed to the conditions when they read it, else learned
+/// from by the macros, else dropped. `skip_rest` reads the rest of a line as
+/// the calling path does it.
+template <int (*skip_rest)(InputStream&, ReaderState&)>
+int read_directive_line(InputStream& in, ReaderState& state) {
+  ++state.directives;
+  if (state.conditions != nullptr && !state.conditions->drops(in)) {
+    return state.conditions->read_directive(in, state, skip_rest);
+  }
+  if (state.macros == nullptr || state.macros->learn_in_hand(in)) [[likely]] {
+    return skip_rest(in, state);
+  }
+  return state.macros->read_directive(in, state, skip_rest);
+}
 
 }  // namespace dclsift

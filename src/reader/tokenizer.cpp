@@ -205,18 +205,22 @@ void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens) {
                   std::make_move_iterator(state.replay.begin() +
                                           static_cast<std::ptrdiff_t>(state.replay_next)),
                   std::make_move_iterator(state.replay.end()));
+  } else {
+    state.replay_lookahead = state.lookahead;
   }
   state.replay = std::move(tokens);
   state.replay_next = 0;
+  state.lookahead = state.replay.empty() ? state.replay_lookahead : kTokensGivenBack;
 }
 
 int next_replayed_token(Token& token, ReaderState& state) noexcept {
   token.text = state.replay[state.replay_next++];
+  if (state.replay_next == state.replay.size()) state.lookahead = state.replay_lookahead;
   return 0;
 }
 
 int skip_statement(Token& token, InputStream& in, ReaderState& state) {
-  if (replay_pending(state)) {
+  if (replay_pending(state)) [[unlikely]] {
     for (;;) {
       if (next_token(token, in, state) < 0) return end_of_input(token);
       if (ends_statement(token)) return 0;
@@ -244,6 +248,7 @@ bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
 
 int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
   int c = state.lookahead;
+  if (c == kTokensGivenBack) return next_replayed_token(token, state);
   while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
   if (c < 0) {
     return end_of_input(token);
@@ -296,6 +301,7 @@ namespace {
 // directive, a literal, a block or a fill on the way. Kept out of line, so
 // that the plain tokens pay for none of it.
 [[gnu::noinline]] int next_token_by_rules(Token& token, InputStream& in, ReaderState& state) {
+  if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
   const int c = skip_white_space_bulk(state.lookahead, in, state);
   if (c < 0) {
     return end_of_input(token);

@@ -43,10 +43,11 @@ void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens);
 
 /// Whether tokens given back wait to be read again.
 [[nodiscard]] inline bool replay_pending(const ReaderState& state) noexcept {
-  return state.replay_next < state.replay.size();
+  return state.lookahead == kTokensGivenBack;
 }
 
-/// The next token given back: its text views `state.replay`.
+/// The next token given back: its text views `state.replay`. After the last
+/// one, the input's lookahead is back.
 int next_replayed_token(Token& token, ReaderState& state) noexcept;
 
 /// Reads tokens up to and including the first ";" or brace block after the
@@ -69,8 +70,6 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
 
 inline int next_token(Token& token, InputStream& in, ReaderState& state) {
-  if (replay_pending(state)) [[unlikely]]
-    return next_replayed_token(token, state);
   return in.reference_path() ? next_token_plain(token, in, state)
                              : next_token_bulk(token, in, state);
 }
@@ -142,10 +141,10 @@ inline bool breaks_flat_list(unsigned char c) noexcept {
 /// then nothing has been read, but `take` may have had the tokens before the
 /// byte that showed it, which the caller forgets before it reads them one by
 /// one. Always false on the reference path, while the conditions are read
-/// and while tokens given back wait.
+/// and while tokens given back wait (their lookahead is no character).
 template <class Take>
 bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
-  if (in.reference_path() || state.conditions != nullptr || replay_pending(state)) return false;
+  if (in.reference_path() || state.conditions != nullptr) return false;
   const unsigned char* const pos = in.pos();
   const unsigned char* const end = in.end();
   const int c = state.lookahead;
@@ -197,10 +196,10 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
 /// reading the tokens so far one by one leaves, and returns false: the caller
 /// reads on with `next_token`. Reads nothing and returns false on the
 /// reference path, while the conditions are read and while tokens given
-/// back wait.
+/// back wait (their lookahead is no character).
 template <class GoOn>
 bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
-  if (in.reference_path() || state.conditions != nullptr || replay_pending(state)) return false;
+  if (in.reference_path() || state.conditions != nullptr) return false;
   const unsigned char* const begin = in.begin();
   const unsigned char* const end = in.end();
   const unsigned char* p = in.pos();

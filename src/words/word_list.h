@@ -222,7 +222,7 @@ class WordList {
   }
 
   /// Appends a new node holding `text` at the end of the chain; returns it.
-  Word& append(std::string_view text) {
+  [[gnu::always_inline]] Word& append(std::string_view text) {
     Word* node = word_new(text, arena_);
     if (last_ == nullptr) {
       first_ = node;
