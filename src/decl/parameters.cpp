@@ -66,15 +66,22 @@ void store_parameter(ParameterParser& parser, WordList&& words) {
   parser.param_table.push_back(std::move(words));
 }
 
-// What the first byte of a token in a parameter list may say: it opens or
-// closes square brackets, it is an operator (which no parameter list holds
-// outside square brackets: a list with one is a macro's arguments, as in
-// `BIT_OP(band, &=)`), or it is a digit (a parameter that is a number alone
-// makes a macro's arguments too).
-enum ListSign : std::uint8_t { kOpenBracket = 1, kCloseBracket = 2, kOperator = 4, kDigit = 8 };
+// What the first byte of a token in a parameter list may say: it is the
+// comma between two parameters, it opens or closes square brackets, it is an
+// operator (which no parameter list holds outside square brackets: a list
+// with one is a macro's arguments, as in `BIT_OP(band, &=)`), or it is a
+// digit (a parameter that is a number alone makes a macro's arguments too).
+enum ListSign : std::uint8_t {
+  kComma = 1,
+  kOpenBracket = 2,
+  kCloseBracket = 4,
+  kOperator = 8,
+  kDigit = 16
+};
 
 constexpr std::array<std::uint8_t, 256> kListSigns = [] {
   std::array<std::uint8_t, 256> signs{};
+  signs[','] = kComma;
   signs['['] = kOpenBracket;
   signs[']'] = kCloseBracket;
   for (const char c : std::string_view("=+-&|^!%<>?:~/"))
@@ -90,14 +97,9 @@ constexpr std::array<std::uint8_t, 256> kListSigns = [] {
   if (sign == kDigit) parser.list_digit_seen = true;
 }
 
-// Notes a token of the list for the signs of a macro's arguments; most
-// tokens cost a lookup.
-[[gnu::always_inline]] inline void note_list_token(ParameterParser& parser,
-                                                   std::string_view text) noexcept {
-  if (text.empty()) return;
-  const std::uint8_t sign = kListSigns[static_cast<unsigned char>(text[0])];
-  if (sign != 0) [[unlikely]]
-    note_list_sign(parser, sign);
+// The sign of a token that is not empty.
+[[gnu::always_inline]] inline std::uint8_t list_sign(std::string_view text) noexcept {
+  return kListSigns[static_cast<unsigned char>(text[0])];
 }
 
 // Starts the notes of a list.
@@ -140,12 +142,16 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
   // its tokens go where the loop below would put them.
   if (read_flat_list(
           parser.token, in, state, [&](std::string_view flat) __attribute__((always_inline)) {
+            // (A flat list has no empty token: a NUL byte ends it.)
             token_seen = true;
-            note_list_token(parser, flat);
-            if (flat == ",") {
+            const std::uint8_t sign = list_sign(flat);
+            if (sign == 0) [[likely]] {
+              current.append(flat);
+            } else if (sign == kComma) {
               store_parameter(parser, std::move(current));
               current = WordList::with_head(&parser.words);
             } else {
+              note_list_sign(parser, sign);
               current.append(flat);
             }
           })) {
@@ -174,7 +180,9 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
     }
     if (parser.token.first() == ';') return ParseKind::DECLARATION_ONLY;
     token_seen = true;
-    note_list_token(parser, text);
+    if (!text.empty()) {
+      if (const std::uint8_t sign = list_sign(text); sign > kComma) note_list_sign(parser, sign);
+    }
     if (parser.token.first() == ',' && paren_depth == 0) {
       store_parameter(parser, std::move(current));
       current = WordList::with_head(&parser.words);

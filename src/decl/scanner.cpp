@@ -271,8 +271,9 @@ enum class TokenRole {
   typedef_word,
   static_word,
   inline_word,
-  end,         // ";" or "}"
-  open_paren,  // "("
+  end,           // ";" or "}"
+  open_paren,    // "("
+  open_bracket,  // "[": a word, and what follows up to its "]"
 };
 
 // The role of `text`, told by its length first: most tokens are settled by
@@ -289,6 +290,8 @@ enum class TokenRole {
           return TokenRole::end;
         case '(':
           return TokenRole::open_paren;
+        case '[':
+          return TokenRole::open_bracket;
         default:
           return TokenRole::word;
       }
@@ -387,8 +390,9 @@ bool skip_statement_noting_initializer(Scan& scan) {
 // The rest of a statement whose "(" has just been read after at least one
 // word, the last of them `name`: hands the head to the parameter parser and
 // prints the prototype.
-void finish_function_head(Scan& scan, const WordList& declaration, std::string_view name,
-                          bool to_print, std::int64_t paren_line) {
+[[gnu::always_inline]] inline void finish_function_head(Scan& scan, const WordList& declaration,
+                                                        std::string_view name, bool to_print,
+                                                        std::int64_t paren_line) {
   // A directive inside the head, at the depth of its "(", splits the head.
   scan.state.head_depth = brace_depth(scan.state);
   scan.parser.list_wanted = to_print;
@@ -428,31 +432,37 @@ struct Head {
   bool word_taken = false;
   bool group_taken = false;
   bool to_print = true;
-  std::int64_t brackets = 0;  // the "[" taken and not yet closed
 };
 
-// Inside square brackets every token is a word of the head, a "(" opens no
-// list, and only ";", "," and "=" act as they do anywhere in a head.
-[[gnu::noinline]] bool take_bracketed_word(Scan& scan, WordList& declaration, Head& head,
-                                           std::string_view text) {
-  if (text.size() == 1) {
-    switch (text[0]) {
-      case ';':
-      case ',':
-      case '=':
-        return false;
-      case '[':
-        ++head.brackets;
-        break;
-      case ']':
-        --head.brackets;
-        break;
-      default:
-        break;
+// The rest of a head's square brackets, whose "[" has been taken, up to the
+// matching "]": every token there is a word of the head, and a "(" opens no
+// list. Returns 0 after the "]", or ";", "," or "=" where one of them ended
+// the brackets as it ends a head anywhere (that token in `token`), or -1 at
+// the end of the input.
+[[gnu::noinline]] int read_bracketed(Scan& scan, WordList& declaration) {
+  std::int64_t depth = 1;
+  for (;;) {
+    if (next_token(scan.token, scan.in, scan.state) < 0) return -1;
+    const std::string_view text = scan.token.text;
+    if (text.size() == 1) {
+      switch (text[0]) {
+        case ';':
+        case ',':
+        case '=':
+          return text[0];
+        case '[':
+          ++depth;
+          break;
+        case ']':
+          --depth;
+          break;
+        default:
+          break;
+      }
     }
+    take_word(scan, declaration, text);
+    if (depth == 0) return 0;
   }
-  take_word(scan, declaration, text);
-  return true;
 }
 
 // Takes a token whose role is a word, "static" or "inline" into the head, as
@@ -460,7 +470,6 @@ struct Head {
 // taking nothing.
 [[gnu::always_inline]] inline bool take_head_word(Scan& scan, WordList& declaration, Head& head,
                                                   std::string_view text, TokenRole role) {
-  if (head.brackets != 0) return take_bracketed_word(scan, declaration, head, text);
   switch (role) {
     case TokenRole::static_word:
       if (!scan.options.include_static) head.to_print = false;
@@ -469,7 +478,6 @@ struct Head {
       if (!head.word_taken) return true;  // dropped
       break;
     case TokenRole::word:
-      if (text.size() == 1 && text[0] == '[') head.brackets = 1;
       break;
     default:
       return false;
@@ -614,6 +622,19 @@ bool scan_declaration(Scan& scan) {
         if (names_typedef) learn_typedef_name(scan, declaration);
         skip_statement(scan.token, scan.in, scan.state);
         return true;
+      case TokenRole::open_bracket: {
+        take_word(scan, declaration, text);
+        head.word_taken = true;
+        const int end = read_bracketed(scan, declaration);
+        if (end < 0) return false;
+        if (end == ';') return true;
+        if (end != 0) {
+          if (names_typedef) learn_typedef_name(scan, declaration);
+          skip_statement(scan.token, scan.in, scan.state);
+          return true;
+        }
+        continue;
+      }
       case TokenRole::extern_word: {
         const int after = read_after_extern(scan, declaration, head, literals);
         if (after != 0) return after > 0;

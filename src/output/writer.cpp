@@ -49,16 +49,28 @@ bool begins_like_name(const Word& word) noexcept {
 }
 
 // The words that may stand before a function's name and give it no type:
-// storage classes, "inline" and the qualifiers.
+// storage classes, "inline" and the qualifiers. Told by the first byte.
 bool is_storage_word(std::string_view word) noexcept {
-  static constexpr std::string_view kWords[] = {
-      "static",   "extern",     "auto",  "register", "inline",
-      "__inline", "__inline__", "const", "volatile", "_Noreturn",
-  };
-  for (const std::string_view storage : kWords) {
-    if (word == storage) return true;
+  switch (word[0]) {
+    case 's':
+      return word == "static";
+    case 'e':
+      return word == "extern";
+    case 'a':
+      return word == "auto";
+    case 'r':
+      return word == "register";
+    case 'i':
+      return word == "inline";
+    case 'c':
+      return word == "const";
+    case 'v':
+      return word == "volatile";
+    case '_':
+      return word == "__inline" || word == "__inline__" || word == "_Noreturn";
+    default:
+      return false;
   }
-  return false;
 }
 
 // Where a head that names no type gets its "int": before the first word
@@ -67,12 +79,20 @@ bool is_storage_word(std::string_view word) noexcept {
 // one; a head without it gets "int" before everything when it has fewer
 // than two words. Null when the head has a type.
 const Word* implicit_int_place(const WordList& declaration) noexcept {
+  const Word* first_word = declaration.first();
+  while (first_word != nullptr && first_word->empty()) first_word = first_word->next;
+  if (first_word == nullptr) return nullptr;
+  // Most heads begin with their type: a name, and a later name.
+  if (begins_like_name(*first_word) && !is_storage_word(first_word->view())) {
+    for (const Word* node = first_word->next; node != nullptr; node = node->next) {
+      if (!node->empty() && begins_like_name(*node)) return nullptr;
+    }
+    return first_word;  // the name alone
+  }
   const Word* name = nullptr;
-  const Word* first_word = nullptr;
   int words = 0;
-  for (const Word* node = declaration.first(); node != nullptr; node = node->next) {
+  for (const Word* node = first_word; node != nullptr; node = node->next) {
     if (node->empty()) continue;
-    if (first_word == nullptr) first_word = node;
     ++words;
     if (begins_like_name(*node)) name = node;
   }

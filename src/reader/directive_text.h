@@ -68,10 +68,13 @@ int read_directive_line(InputStream& in, ReaderState& state) {
   if (state.conditions != nullptr && !state.conditions->drops(in)) {
     return state.conditions->read_directive(in, state, skip_rest);
   }
-  if (state.macros == nullptr || state.macros->learn_in_hand(in)) [[likely]] {
+  // Most lines ("#include", "#if", "#endif") are told by their first byte.
+  if (state.macros == nullptr || (in.pos() != in.end() && !may_teach_macros(*in.pos()))) {
     return skip_rest(in, state);
   }
-  return state.macros->read_directive(in, state, skip_rest);
+  const int c = state.macros->read_in_hand(in, state);
+  if (c == MacroNames::kNotLearned) return skip_rest(in, state);
+  return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
 }
 
 }  // namespace dclsift
