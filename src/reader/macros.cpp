@@ -28,7 +28,10 @@ int macro_keyword(const unsigned char* at, const unsigned char* end) noexcept {
   if (end - at < 7) return -2;
   const bool define = *at == 'd';
   const std::size_t size = define ? 6 : 5;
-  if (std::memcmp(at, define ? "define" : "undef", size) != 0) {
+  const bool same =
+      define ? at[1] == 'e' && at[2] == 'f' && at[3] == 'i' && at[4] == 'n' && at[5] == 'e'
+             : at[1] == 'n' && at[2] == 'd' && at[3] == 'e' && at[4] == 'f';
+  if (!same) {
     // A backslash pair may stand inside the keyword.
     return std::memchr(at, '\\', size) != nullptr ? -2 : -1;
   }
