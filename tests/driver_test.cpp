@@ -45,7 +45,7 @@ TEST(Driver, ReadErrorOnStandardInputFailsTheRun) {
   const Outcome outcome = run_with({}, in);
   dclsift_tests::close_descriptor(fd);
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "standard input: Bad file descriptor\n");
+  EXPECT_EQ(outcome.err, "dclsift: standard input: Bad file descriptor\n");
   // The preamble was written before the error, and no trailer after it.
   EXPECT_TRUE(outcome.out.starts_with("#ifdef __STDC__\n"));
   EXPECT_EQ(outcome.out.find("#undef P"), std::string::npos);

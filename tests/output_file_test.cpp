@@ -107,7 +107,7 @@ TEST_F(OutputFile, FailedInputKeepsTheOldText) {
   std::string err;
   const std::string missing = (dir_ / "missing.c").string();
   EXPECT_EQ(run_tool(err, {missing}), 1);
-  EXPECT_EQ(err, missing + ": No such file or directory\n");
+  EXPECT_EQ(err, "dclsift: " + missing + ": No such file or directory\n");
   EXPECT_EQ(read(header_), "old text\n");
   EXPECT_TRUE(strays().empty());
 }

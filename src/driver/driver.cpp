@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "decl/scanner.h"
 #include "driver/output_file.h"
@@ -74,7 +75,10 @@ std::unique_ptr<unsigned char[]> allocate_input_buffer() noexcept {
   }
 }
 
+// "dclsift: NAME: error": every message names the tool first, as a build
+// log mixes the messages of many.
 void report_error(OutputSink& err, std::string_view name, int error_number) {
+  err.write("dclsift: ");
   err.write(name);
   err.write(": ");
   err.write(std::strerror(error_number));
@@ -93,6 +97,17 @@ bool read_input(Run& run, InputStream& in, std::string_view name, std::string_vi
   return false;
 }
 
+// A file name inside a comment: a "*/" in it (a folder named "x*") is
+// written "*\/", so that the comment stays one comment.
+void write_name_in_comment(OutputSink& out, std::string_view name) {
+  for (std::size_t end = name.find("*/"); end != std::string_view::npos; end = name.find("*/")) {
+    out.write(name.substr(0, end + 1));
+    out.put('\\');
+    name.remove_prefix(end + 1);
+  }
+  out.write(name);
+}
+
 // Reads one named file. Returns false, with the message written, when it
 // cannot be opened or read.
 bool read_named_file(Run& run, std::string_view name) {
@@ -107,7 +122,7 @@ bool read_named_file(Run& run, std::string_view name) {
   InputStream in(file.fd, buffer);
   in.use_reference_path(run.path == ReadPath::reference);
   run.out.write("\n/* ");
-  run.out.write(name);
+  write_name_in_comment(run.out, name);
   run.out.write(" */\n");
   reset_reader_state(run.state);
   return read_input(run, in, name, name);
@@ -140,10 +155,18 @@ int finish(OutputSink& out, OutputSink& err, int status) {
   return status;
 }
 
+// A command line that is refused, and why.
+CommandLine& refused(CommandLine& line, std::string problem) {
+  line.valid = false;
+  line.problem = std::move(problem);
+  return line;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
   CommandLine line;
+  bool output_given = false;
   std::size_t i = 0;
   for (; i < args.size() && !args[i].empty() && args[i][0] == '-'; ++i) {
     if (args[i] == "--help" || args[i] == "--version") {
@@ -173,17 +196,18 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           break;
         case 'o':
           // The next argument is the file, so "o" ends its group.
-          if (at + 1 != letters.size() || i + 1 == args.size()) {
-            line.valid = false;
-            return line;
-          }
-          line.has_output_file = true;
+          if (at + 1 != letters.size()) return refused(line, "-o must be the last letter of a group");
+          if (i + 1 == args.size()) return refused(line, "-o needs a file name");
+          if (output_given) return refused(line, "-o given twice");
+          if (args[i + 1].empty()) return refused(line, "-o needs a file name, not an empty one");
+          output_given = true;
+          // "-o -" is standard output.
+          line.has_output_file = args[i + 1] != "-";
           line.output_file = args[++i];
           at = letters.size();
           break;
         default:
-          line.valid = false;
-          return line;
+          return refused(line, "unknown option '-" + std::string(1, letters[at]) + "'");
       }
     }
   }
@@ -233,8 +257,10 @@ int read_all_into_file(const CommandLine& line, std::span<const std::string_view
   const std::span<const std::string_view> inputs = args.subspan(line.first_file);
   if (const int fault = check_output_file(file, inputs); fault != 0) {
     if (fault < 0) {
+      err.write("dclsift: ");
       err.write(file);
-      err.write(": is also an input; it is left as it is\n");
+      err.write(fault == kOutputIsInput ? ": is also an input; it is left as it is\n"
+                                        : ": will not replace a C source file\n");
     } else {
       report_error(err, file, fault);
     }
@@ -249,8 +275,9 @@ int read_all_into_file(const CommandLine& line, std::span<const std::string_view
     status = read_all(line, args, standard_input, captured, err, path, failed);
   }
   if (failed) return status;  // the file keeps its old content
-  if (const int fault = replace_if_changed(file, text); fault != 0) {
-    report_error(err, file, fault);
+  bool folder_failed = false;
+  if (const int fault = replace_if_changed(file, text, nullptr, &folder_failed); fault != 0) {
+    report_error(err, folder_failed ? folder_name(file) : file, fault);
     err.flush();
     return 1;
   }
@@ -264,6 +291,11 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
   const CommandLine line = parse_command_line(args);
   if (!line.valid || line.action != Action::read_inputs) {
     OutputSink& target = line.valid ? out : err;
+    if (!line.valid) {
+      err.write("dclsift: ");
+      err.write(line.problem);
+      err.put('\n');
+    }
     target.write(line.action == Action::version ? kVersion : kUsage);
     return finish(out, err, line.valid ? 0 : 1);
   }

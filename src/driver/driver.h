@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "output/sink.h"
@@ -19,7 +20,8 @@ enum class Action { read_inputs, help, version };
 struct CommandLine {
   Options options;
   std::size_t first_file = 0;  // index of the first file name in the arguments
-  bool valid = true;           // false after a bad option letter
+  bool valid = true;           // false after a bad option
+  std::string problem;         // what was wrong with it, for the message
   Action action = Action::read_inputs;
   bool warnings = false;         // -w, or -W
   bool warnings_fail = false;    // -W: status 1 after any warning

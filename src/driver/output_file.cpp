@@ -74,10 +74,10 @@ int check_output_file(const std::string& path, std::span<const std::string_view>
       platform::FileInfo input_info;
       if (platform::file_info(input, input_info) == 0 && input_info.exists &&
           input_info.device == info.device && input_info.identity == info.identity) {
-        return -1;
+        return kOutputIsInput;
       }
     }
-    return 0;
+    return path.ends_with(".c") ? kOutputIsSource : 0;
   }
   const std::string folder = folder_of(path);
   platform::FileInfo folder_info;
@@ -89,7 +89,15 @@ int check_output_file(const std::string& path, std::span<const std::string_view>
   return folder_info.directory ? 0 : ENOTDIR;
 }
 
-int replace_if_changed(const std::string& path, std::string_view text, WriteCall write_call) {
+std::string folder_name(const std::string& path) {
+  std::string folder = folder_of(path);
+  if (folder.empty()) return ".";
+  if (folder.size() > 1) folder.pop_back();  // the separator, unless it is the root
+  return folder;
+}
+
+int replace_if_changed(const std::string& path, std::string_view text, WriteCall write_call,
+                       bool* folder_failed) {
   if (holds(path, text)) return 0;
   platform::FileInfo old_file;
   const unsigned mode = platform::file_info(path, old_file) == 0 && old_file.exists
@@ -100,6 +108,7 @@ int replace_if_changed(const std::string& path, std::string_view text, WriteCall
   if (const int error =
           platform::create_temporary(folder_of(path) + ".dclsift-", mode, temporary, fd);
       error != 0) {
+    if (folder_failed != nullptr) *folder_failed = true;
     return error;
   }
   int error = write_all(fd, text, write_call != nullptr ? write_call : system_write);

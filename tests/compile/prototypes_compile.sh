@@ -21,4 +21,20 @@ for options in "" "-p"; do
     exit 1
   fi
 done
-echo "prototypes compile with and without -p"
+# A file name that holds "*/" (a folder named "x*") stays inside its comment;
+# Windows has no such names.
+case "${tool[*]}" in
+  *wine* | *.exe)
+    echo "prototypes compile with and without -p"
+    exit 0
+    ;;
+esac
+mkdir -p "$work/x*"
+cp old_style.c "$work/x*/named.c"
+{ cat old_style_types.h; (cd "$work" && "${tool[@]}" "x*/named.c"); } >"$work/named_unit.c"
+if ! "$cc" -std=gnu89 -fsyntax-only -Wall -Werror "$work/named_unit.c"; then
+  echo "gcc rejects the header of a file whose name holds '*/':"
+  cat -n "$work/named_unit.c"
+  exit 1
+fi
+echo "prototypes compile with and without -p, and under a file name that holds '*/'"
