@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -21,14 +22,15 @@ namespace dclsift {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-o file][files ...]\n"
+    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-o file][-f file][files ...]\n"
     "   -n: put line numbers of declarations as comments\n"
     "   -s: include declarations for static functions\n"
     "   -p: don't make header files readable by non-ANSI compilers\n"
     "   -c: keep the source's #if conditions around the prototypes\n"
     "   -w: warn where a prototype may be missing or wrong\n"
     "   -W: warn as -w does, and exit with status 1 after any warning\n"
-    "   -o file: write the output to file, and only when it changes\n";
+    "   -o file: write the output to file, and only when it changes\n"
+    "   -f file: read the names of more files from file, one a line\n";
 
 constexpr std::string_view kVersion = "dclsift " DCLSIFT_VERSION "\n";
 
@@ -196,7 +198,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           break;
         case 'o':
           // The next argument is the file, so "o" ends its group.
-          if (at + 1 != letters.size()) return refused(line, "-o must be the last letter of a group");
+          if (at + 1 != letters.size())
+            return refused(line, "-o must be the last letter of a group");
           if (i + 1 == args.size()) return refused(line, "-o needs a file name");
           if (output_given) return refused(line, "-o given twice");
           if (args[i + 1].empty()) return refused(line, "-o needs a file name, not an empty one");
@@ -204,6 +207,15 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           // "-o -" is standard output.
           line.has_output_file = args[i + 1] != "-";
           line.output_file = args[++i];
+          at = letters.size();
+          break;
+        case 'f':
+          // The next argument is the list, as for -o.
+          if (at + 1 != letters.size())
+            return refused(line, "-f must be the last letter of a group");
+          if (i + 1 == args.size()) return refused(line, "-f needs a file name");
+          if (args[i + 1].empty()) return refused(line, "-f needs a file name, not an empty one");
+          line.name_lists.push_back(args[++i]);
           at = letters.size();
           break;
         default:
@@ -225,7 +237,7 @@ namespace {
 // Reads every input and writes the header text to `out`. Returns the exit
 // status; `failed` tells whether the run itself failed, as a status of 1
 // may also come from the warnings of -W.
-int read_all(const CommandLine& line, std::span<const std::string_view> args,
+int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
              InputStream& standard_input, OutputSink& out, OutputSink& err, ReadPath path,
              bool& failed) {
   Run run{out, err, line.options, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
@@ -237,7 +249,7 @@ int read_all(const CommandLine& line, std::span<const std::string_view> args,
       run.conditions.emplace(run.options.keep_conditions, run.warnings.for_conditions());
       run.state.conditions = &*run.conditions;
     }
-    status = process_inputs(run, args.subspan(line.first_file), standard_input);
+    status = process_inputs(run, inputs, standard_input);
   } catch (const std::bad_alloc&) {
     out.flush();
     err.write("dclsift: out of memory\n");
@@ -251,10 +263,9 @@ int read_all(const CommandLine& line, std::span<const std::string_view> args,
 
 // A run with -o: the text is made in memory and replaces the file's only when
 // the run succeeded and the text is new.
-int read_all_into_file(const CommandLine& line, std::span<const std::string_view> args,
+int read_all_into_file(const CommandLine& line, std::span<const std::string_view> inputs,
                        InputStream& standard_input, OutputSink& err, ReadPath path) {
   const std::string file(line.output_file);
-  const std::span<const std::string_view> inputs = args.subspan(line.first_file);
   if (const int fault = check_output_file(file, inputs); fault != 0) {
     if (fault < 0) {
       err.write("dclsift: ");
@@ -272,7 +283,7 @@ int read_all_into_file(const CommandLine& line, std::span<const std::string_view
   int status = 0;
   {
     OutputSink captured(text);
-    status = read_all(line, args, standard_input, captured, err, path, failed);
+    status = read_all(line, inputs, standard_input, captured, err, path, failed);
   }
   if (failed) return status;  // the file keeps its old content
   bool folder_failed = false;
@@ -282,6 +293,46 @@ int read_all_into_file(const CommandLine& line, std::span<const std::string_view
     return 1;
   }
   return status;
+}
+
+// Adds the lines of `text` to `names`, one name a line; empty lines are
+// passed over, and a carriage return before a newline is no part of a name.
+void split_names(std::string_view text, std::vector<std::string>& names) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view name = text.substr(0, end);
+    if (name.ends_with('\r')) name.remove_suffix(1);
+    if (!name.empty()) names.emplace_back(name);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+// Reads the names of a list given with -f ("-": standard input) into
+// `names`. Returns 0 or the error number.
+int read_name_list(std::string_view list, InputStream& standard_input,
+                   std::vector<std::string>& names) {
+  std::string text;
+  if (list == "-") {
+    while (standard_input.fill()) {
+      text.append(reinterpret_cast<const char*>(standard_input.pos()),
+                  static_cast<std::size_t>(standard_input.end() - standard_input.pos()));
+      standard_input.advance_to(standard_input.end());
+    }
+    if (standard_input.error() != 0) return standard_input.error();
+  } else {
+    OpenFile file;
+    if (const int error = platform::open_input(list, file.fd); error != 0) return error;
+    char buffer[65536];
+    for (;;) {
+      const long n = platform::read_bytes(file.fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  split_names(text, names);
+  return 0;
 }
 
 }  // namespace
@@ -299,9 +350,25 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
     target.write(line.action == Action::version ? kVersion : kUsage);
     return finish(out, err, line.valid ? 0 : 1);
   }
-  if (line.has_output_file) return read_all_into_file(line, args, standard_input, err, path);
+  // The names on the command line, then those of the lists.
+  std::vector<std::string> listed;
+  std::vector<std::string_view> inputs;
+  try {
+    for (const std::string_view list : line.name_lists) {
+      if (const int error = read_name_list(list, standard_input, listed); error != 0) {
+        report_error(err, list == "-" ? "standard input" : list, error);
+        return finish(out, err, 1);
+      }
+    }
+    inputs.assign(args.begin() + static_cast<std::ptrdiff_t>(line.first_file), args.end());
+    inputs.insert(inputs.end(), listed.begin(), listed.end());
+  } catch (const std::bad_alloc&) {
+    err.write("dclsift: out of memory\n");
+    return finish(out, err, 1);
+  }
+  if (line.has_output_file) return read_all_into_file(line, inputs, standard_input, err, path);
   bool failed = false;
-  return read_all(line, args, standard_input, out, err, path, failed);
+  return read_all(line, inputs, standard_input, out, err, path, failed);
 }
 
 }  // namespace dclsift

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/sink.h"
 #include "output/writer.h"
@@ -27,10 +28,11 @@ struct CommandLine {
   bool warnings_fail = false;    // -W: status 1 after any warning
   bool has_output_file = false;  // -o FILE
   std::string_view output_file;
+  std::vector<std::string_view> name_lists;  // -f FILE, in order ("-": standard input)
 };
 
 /// Reads the leading option arguments ("-n", "-s", "-p", "-c", "-w", "-W",
-/// "-o FILE", grouped or not; "--help", "--version").
+/// "-o FILE", "-f FILE", grouped or not; "--help", "--version").
 [[nodiscard]] CommandLine parse_command_line(std::span<const std::string_view> args);
 
 /// The whole run of the tool: `args` are the arguments after the program

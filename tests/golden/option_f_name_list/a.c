@@ -1,0 +1,1 @@
+int f(c) u_char c; { return c; }
