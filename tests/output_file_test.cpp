@@ -118,7 +118,7 @@ TEST_F(OutputFile, FolderThatCannotBeWrittenKeepsTheOldText) {
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   std::string err;
   EXPECT_EQ(run_tool(err), 1);
-  EXPECT_EQ(err, header_ + ": Permission denied\n");
+  EXPECT_EQ(err, "dclsift: " + dir_.string() + ": Permission denied\n");
   EXPECT_EQ(read(header_), "old text\n");
 }
 

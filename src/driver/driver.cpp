@@ -261,34 +261,53 @@ int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
   return status;
 }
 
-// A run with -o: the text is made in memory and replaces the file's only when
-// the run succeeded and the text is new.
+// Why -o refuses a target that the system could write.
+std::string_view refusal_text(int fault) noexcept {
+  switch (fault) {
+    case kOutputIsInput:
+      return ": is also an input; it is left as it is\n";
+    case kOutputIsSource:
+      return ": will not replace a C source file\n";
+    default:
+      return ": is no regular file, character device or FIFO; it is left as it is\n";
+  }
+}
+
+// A run with -o: the text is written, as it is made, to a new file that
+// replaces the target only when the run succeeded and the text is new (or
+// straight to a device or FIFO).
 int read_all_into_file(const CommandLine& line, std::span<const std::string_view> inputs,
                        InputStream& standard_input, OutputSink& err, ReadPath path) {
   const std::string file(line.output_file);
-  if (const int fault = check_output_file(file, inputs); fault != 0) {
+  OutputPlan plan;
+  NewOutput output;
+  bool folder_failed = false;
+  int fault = plan_output(file, inputs, plan);
+  if (fault == 0) fault = output.open(plan, folder_failed);
+  if (fault != 0) {
     if (fault < 0) {
       err.write("dclsift: ");
       err.write(file);
-      err.write(fault == kOutputIsInput ? ": is also an input; it is left as it is\n"
-                                        : ": will not replace a C source file\n");
+      err.write(refusal_text(fault));
+    } else if (fault == ENXIO && plan.old.kind == platform::FileKind::fifo) {
+      err.write("dclsift: ");
+      err.write(file);
+      err.write(": no process reads this FIFO\n");
     } else {
-      report_error(err, file, fault);
+      report_error(err, folder_failed ? folder_name(plan.path) : file, fault);
     }
     err.flush();
     return 1;
   }
-  std::string text;
   bool failed = false;
   int status = 0;
   {
-    OutputSink captured(text);
-    status = read_all(line, inputs, standard_input, captured, err, path, failed);
+    OutputSink written(output.fd());
+    status = read_all(line, inputs, standard_input, written, err, path, failed);
   }
-  if (failed) return status;  // the file keeps its old content
-  bool folder_failed = false;
-  if (const int fault = replace_if_changed(file, text, nullptr, &folder_failed); fault != 0) {
-    report_error(err, folder_failed ? folder_name(file) : file, fault);
+  if (failed) return status;  // the target keeps its old content
+  if (const int error = output.finish(plan); error != 0) {
+    report_error(err, file, error);
     err.flush();
     return 1;
   }

@@ -10,6 +10,8 @@ namespace {
 // The run on the standard streams, with the arguments as UTF-8 text.
 int run_on_standard_streams(const std::vector<std::string_view>& args) {
   dclsift::platform::use_binary_standard_streams();
+  // A file-size limit is then a write error like any other, with its message.
+  dclsift::platform::ignore_file_size_signal();
   unsigned char stdin_buffer[8192];
   dclsift::InputStream standard_input(0, stdin_buffer);
   dclsift::OutputSink out(1);

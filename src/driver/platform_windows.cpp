@@ -145,13 +145,18 @@ int file_info(std::string_view name, FileInfo& info) {
   return 0;
 }
 
-int create_temporary(const std::string& prefix, unsigned /*mode*/, std::string& name, int& fd) {
+int follow_links(const std::string& name, std::string& target) {
+  target = name;
+  return 0;
+}
+
+int create_temporary(const std::string& prefix, std::string& name, int& fd) {
   std::random_device seed;
   std::mt19937 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = prefix + std::to_string(random() % 1000000000u);
     const std::wstring path = extended_path(name);
-    if (::_wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+    if (::_wsopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_NOINHERIT,
                     _SH_DENYNO, _S_IREAD | _S_IWRITE) == 0) {
       return 0;
     }
@@ -159,6 +164,37 @@ int create_temporary(const std::string& prefix, unsigned /*mode*/, std::string& 
   }
   return EEXIST;
 }
+
+int create_unnamed(const std::string& /*folder*/, int& fd) {
+  fd = -1;
+  return ENOTSUP;
+}
+
+int name_unnamed(int /*fd*/, const std::string& /*name*/) {
+  return ENOTSUP;
+}
+
+int open_output_device(const std::string& name, int& fd) {
+  fd = ::_wopen(extended_path(name).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
+  return fd < 0 ? errno : 0;
+}
+
+int take_mode_and_owner(int /*fd*/, const FileInfo& /*old*/) {
+  return 0;
+}
+
+int sync_file(int fd) noexcept {
+  return ::_commit(fd) == 0 ? 0 : errno;
+}
+
+long read_bytes_at(int fd, void* buffer, std::size_t size, std::uint64_t offset) noexcept {
+  if (::_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) return -1;
+  return read_bytes(fd, buffer, size);
+}
+
+void ignore_file_size_signal() noexcept {}
+
+void remove_on_signal(const char* /*name*/) noexcept {}
 
 int replace_file(const std::string& from, const std::string& to) noexcept {
   try {
