@@ -210,6 +210,9 @@ int NewOutput::finish(const OutputPlan& plan) {
       error = copy_to_named_file(plan.old);
     }
   }
+  // (Closed first: Windows renames no file that is open.)
+  platform::close_file(fd_);
+  fd_ = -1;
   if (error == 0) error = platform::replace_file(temporary_, plan.path);
   if (error != 0) {
     discard();
@@ -217,8 +220,6 @@ int NewOutput::finish(const OutputPlan& plan) {
   }
   platform::remove_on_signal(nullptr);
   temporary_.clear();
-  platform::close_file(fd_);
-  fd_ = -1;
   return 0;
 }
 

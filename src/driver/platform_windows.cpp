@@ -130,6 +130,7 @@ int file_info(std::string_view name, FileInfo& info) {
   }
   info.exists = true;
   info.directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (info.directory) info.kind = FileKind::directory;
   HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
