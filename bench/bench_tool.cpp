@@ -222,6 +222,17 @@ std::string hostile(std::string_view kind, std::size_t size) {
   if (kind == "directive")
     return "#define LONG " + repeat("x + ", size / 4) + "\nint f(void) { }\n";
   if (kind == "identifier") return "int " + std::string(size, 'n') + "(void) { }\n";
+  if (kind == "nested" || kind == "nested_functions") {
+    // `size` nested #if groups, a declaration (or a function) in each.
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+      text += "#ifdef L" + std::to_string(i) + "\n";
+      text += kind == "nested" ? "int v" + std::to_string(i) + ";\n"
+                               : "int f" + std::to_string(i) + "(void) { return 0; }\n";
+    }
+    for (std::size_t i = 0; i < size; ++i) text += "#endif\n";
+    return text;
+  }
   std::cerr << "bench_tool: unknown input kind " << kind << "\n";
   std::exit(2);
 }

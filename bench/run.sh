@@ -143,7 +143,7 @@ with_valgrind=0
 
 # Instructions that the tool executes on <file>, from valgrind.
 instructions() {
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" "$1" 2>&1 >/dev/null |
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" "$@" 2>&1 >/dev/null |
     sed -n 's/.*I *refs: *//p' | tr -d ,
 }
 
@@ -188,28 +188,32 @@ awk '$1 >= 4 { if (n++ == 0 || $2 < lo) lo = $2; if ($2 > hi) hi = $2 }
 echo
 echo "pathological inputs: each at its full size and at a quarter of it, less a run on an"
 echo "empty input; a ratio near 1 means cost in proportion to size"
-printf '  %-12s %12s %10s %10s %10s %12s %10s\n' input size "full ms" "quarter ms" "time ratio" "instr ratio" "peak KiB"
+printf '  %-22s %12s %10s %10s %10s %12s %10s\n' input size "full ms" "quarter ms" "time ratio" "instr ratio" "peak KiB"
 for input in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
-  "string 10000000" "directive 10000000" "identifier 10000000"; do
-  kind=${input% *}
-  size=${input#* }
+  "string 10000000" "directive 10000000" "identifier 10000000" "nested 100000 -c" \
+  "nested 100000 -w" "nested_functions 100000 -c" "nested_functions 100000 -w"; do
+  read -r kind size options <<<"$input"
   "$helper" hostile "$kind" "$work/full.c" "$size"
   "$helper" hostile "$kind" "$work/quarter.c" $((size / 4))
-  full=$(time_cmd /dev/null "$tool" "$work/full.c")
-  quarter=$(time_cmd /dev/null "$tool" "$work/quarter.c")
+  # shellcheck disable=SC2086 # the options are one word or none
+  full=$(time_cmd /dev/null "$tool" $options "$work/full.c")
+  # shellcheck disable=SC2086
+  quarter=$(time_cmd /dev/null "$tool" $options "$work/quarter.c")
   full_refs=-1
   quarter_refs=-1
   if [ "$with_valgrind" = 1 ]; then
-    full_refs=$(instructions "$work/full.c")
-    quarter_refs=$(instructions "$work/quarter.c")
+    # shellcheck disable=SC2086
+    full_refs=$(instructions $options "$work/full.c")
+    # shellcheck disable=SC2086
+    quarter_refs=$(instructions $options "$work/quarter.c")
   fi
-  awk -v k="$kind" -v s="$size" -v f="${full% *}" -v q="${quarter% *}" -v e="$empty_ns" \
+  awk -v k="$kind${options:+ $options}" -v s="$size" -v f="${full% *}" -v q="${quarter% *}" -v e="$empty_ns" \
     -v p="${full#* }" -v fr="$full_refs" -v qr="$quarter_refs" -v r0="$empty_refs" 'BEGIN {
     f -= e; q -= e
     # Below two milliseconds the noise of starting a process decides.
     ratio = q >= 2e6 ? sprintf("%10.2f", f / (4 * q)) : sprintf("%10s", "(fast)")
     iratio = fr >= 0 ? sprintf("%12.2f", (fr - r0) / (4 * (qr - r0))) : sprintf("%12s", "-")
-    printf "  %-12s %12d %10.1f %10.1f %s %s %10d\n", k, s, f / 1e6, q / 1e6, ratio, iratio, p
+    printf "  %-22s %12d %10.1f %10.1f %s %s %10d\n", k, s, f / 1e6, q / 1e6, ratio, iratio, p
   }'
 done
 echo "(peak memory here grows with what must be held: the words of one declaration,"

@@ -35,7 +35,6 @@ struct Scan {
   ConditionWriter conditions_written;
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
-  std::vector<const ConditionGroup*> enclosing;
   // With -w: a digest of the prototype line written for each name outside
   // every group, and where, to tell when a name gets a second, different
   // one; the last head whose input ended inside its parentheses.
@@ -87,36 +86,14 @@ struct Scan {
   bool typedef_block = false;
 };
 
-// How many of the open groups are no include guard.
-std::size_t unguarded_groups(const Conditions& conditions) noexcept {
-  std::size_t count = 0;
-  for (const ConditionGroup& group : conditions.groups()) count += group.guard ? 0 : 1;
-  return count;
-}
-
 // Takes `text` into the declaration. With -c, the first word taken notes the
 // #if branches that the definition begins in.
 void take_word(Scan& scan, WordList& declaration, std::string_view text) {
   if (scan.state.conditions != nullptr && declaration.first() == declaration.last()) {
     scan.first_word_mark = scan.state.conditions->mark();
-    scan.first_word_groups = unguarded_groups(*scan.state.conditions);
+    scan.first_word_groups = scan.state.conditions->unguarded();
   }
   declaration.append(text);
-}
-
-// The groups that enclose the whole definition just read: open, in the same
-// branch, both when its first word was taken and now. Include guards are
-// left out.
-std::span<const ConditionGroup* const> enclosing_groups(Scan& scan) {
-  scan.enclosing.clear();
-  const std::span<const ConditionGroup> open = scan.state.conditions->groups();
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    // A branch begun since then, and every group inside it, began inside
-    // the definition.
-    if (open[i].branch_serial >= scan.first_word_mark) break;
-    if (!open[i].guard) scan.enclosing.push_back(&open[i]);
-  }
-  return scan.enclosing;
 }
 
 // Mixes `text` into `digest`, eight bytes at a time. The digests only live
@@ -160,7 +137,7 @@ std::uint64_t written_line_digest(Scan& scan, std::uint64_t start, const WordLis
 // the line begins in the output.
 void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
                             std::int64_t paren_line, std::uint64_t start) {
-  if (scan.first_word_groups != 0 || unguarded_groups(*scan.state.conditions) != 0) return;
+  if (scan.first_word_groups != 0 || scan.state.conditions->unguarded() != 0) return;
   const std::uint64_t digest =
       written_line_digest(scan, start, declaration, parameters, paren_line);
   const std::string_view name = declaration.last()->view();
@@ -173,11 +150,16 @@ void check_second_prototype(Scan& scan, const WordList& declaration, const WordL
                                      ": check both, as heads that macros make are often misread");
 }
 
-// With -c, the #if lines that lead to the groups around the definition.
+// With -c, the #if lines that lead to the groups that enclose the whole
+// definition just read: those open, in the same branch, both when its first
+// word was taken and now (a branch begun since then, and every group inside
+// it, began inside the definition).
 void enter_enclosing_groups(Scan& scan) {
-  if (scan.options.keep_conditions) {
-    scan.conditions_written.enter(scan.out, enclosing_groups(scan));
-  }
+  if (!scan.options.keep_conditions) return;
+  Conditions& conditions = *scan.state.conditions;
+  scan.conditions_written.enter(scan.out, conditions.groups(),
+                                conditions.open_since_before(scan.first_word_mark),
+                                conditions.take_low_water());
 }
 
 void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,

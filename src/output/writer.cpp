@@ -1,5 +1,6 @@
 #include "output/writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -149,27 +150,41 @@ void ConditionWriter::close_to(OutputSink& out, std::size_t depth) {
   }
 }
 
-void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup* const> groups) {
-  std::size_t same = 0;
-  while (same < written_.size() && same < groups.size() && written_[same].id == groups[same]->id &&
-         written_[same].branch == groups[same]->branch()) {
+void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup> open,
+                            std::size_t count, std::size_t unchanged) {
+  // The written groups that stand below what changed are still the same;
+  // the comparison begins after them.
+  unchanged = std::min(unchanged, count);
+  std::size_t same = static_cast<std::size_t>(
+      std::partition_point(written_.begin(), written_.end(),
+                           [unchanged](const Written& written) { return written.at < unchanged; }) -
+      written_.begin());
+  const auto next_group = [&](std::size_t at) {
+    while (at < count && open[at].guard) ++at;
+    return at;
+  };
+  std::size_t at = next_group(same == 0 ? 0 : written_[same - 1].at + 1);
+  while (same < written_.size() && at < count && written_[same].id == open[at].id &&
+         written_[same].branch == open[at].branch()) {
     ++same;
+    at = next_group(at + 1);
   }
-  if (same == written_.size() && same == groups.size()) return;
-  if (same < written_.size() && same < groups.size() && written_[same].id == groups[same]->id) {
+  if (same == written_.size() && at == count) return;
+  if (same < written_.size() && at < count && written_[same].id == open[at].id) {
     // The same group, in a later branch.
     close_to(out, same + 1);
-    write_branch_lines(out, *groups[same], written_[same].branch, groups[same]->branch());
-    written_[same].branch = groups[same]->branch();
+    write_branch_lines(out, open[at], written_[same].branch, open[at].branch());
+    written_[same].branch = open[at].branch();
     ++same;
+    at = next_group(at + 1);
   } else {
     close_to(out, same);
   }
-  for (; same < groups.size(); ++same) {
-    const ConditionGroup& group = *groups[same];
+  for (; at < count; at = next_group(at + 1)) {
+    const ConditionGroup& group = open[at];
     write_line(out, group.opening_line_text());
     write_branch_lines(out, group, 0, group.branch());
-    written_.push_back({group.id, group.branch()});
+    written_.push_back({group.id, group.branch(), at});
   }
 }
 

@@ -34,11 +34,15 @@ void print_macro_head(OutputSink& out, const Options& options, const WordList& w
 /// prototype, `enter` writes the lines that lead from the groups written so
 /// far to those that enclose it: the #endif of each written group that does
 /// not, the #elif and #else lines from the branch written to its branch,
-/// and the opening and branch lines of each group still to open. Groups are
-/// given outermost first, each in the branch that the prototype is in.
+/// and the opening and branch lines of each group still to open.
 class ConditionWriter {
  public:
-  void enter(OutputSink& out, std::span<const ConditionGroup* const> groups);
+  /// The prototype is enclosed by the first `count` of the `open` groups
+  /// (outermost first, each in its branch), include guards left out; those
+  /// below `unchanged` are as they were at the last call, so that the work
+  /// does not grow with the number of groups open.
+  void enter(OutputSink& out, std::span<const ConditionGroup> open, std::size_t count,
+             std::size_t unchanged);
   /// Closes every group written; at the end of each input.
   void close_all(OutputSink& out);
 
@@ -46,6 +50,7 @@ class ConditionWriter {
   struct Written {
     std::uint64_t id;
     std::size_t branch;
+    std::size_t at;  // where the group stands among the open ones
   };
   void close_to(OutputSink& out, std::size_t depth);
   std::vector<Written> written_;

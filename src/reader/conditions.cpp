@@ -1,5 +1,6 @@
 #include "reader/conditions.h"
 
+#include <algorithm>
 #include <string>
 
 #include "reader/byte_scan.h"
@@ -104,6 +105,8 @@ std::string ConditionGroup::branch_line_text(std::size_t branch) const {
 
 void Conditions::start_input() noexcept {
   depth_ = 0;
+  unguarded_ = 0;
+  low_water_ = 0;
   guard_pending_ = false;
 }
 
@@ -180,6 +183,8 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
 void Conditions::open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                             std::int64_t line) {
   if (depth_ == stack_.size()) stack_.emplace_back();
+  low_water_ = std::min(low_water_, depth_);
+  ++unguarded_;
   ConditionGroup& group = stack_[depth_++];
   group.id = next_serial_++;
   group.branch_serial = next_serial_++;
@@ -213,6 +218,8 @@ void Conditions::check_guard_definition(const ReaderState& state, std::string_vi
   if (!text.starts_with(pending_guard_)) return;
   if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
     stack_[depth_ - 1].guard = true;
+    --unguarded_;
+    low_water_ = std::min(low_water_, depth_ - 1);
   }
 }
 
@@ -232,6 +239,7 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
   if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
   if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
   group.branch_texts[group.branches++].swap(raw_);
+  low_water_ = std::min(low_water_, depth_ - 1);
   group.branch_serial = next_serial_++;
   group.branch_depth = depth;
   note_delivered(state, -1);
@@ -250,6 +258,8 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
                    group.group_last_char != -1 ? group.group_last_char : group.outer_last_char);
   }
   --depth_;
+  if (!group.guard) --unguarded_;
+  low_water_ = std::min(low_water_, depth_);
 }
 
 // Passes over the rest of the group after a branch that left a construct

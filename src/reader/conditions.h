@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/char_class.h"
@@ -70,6 +72,25 @@ class Conditions {
   /// those whose `branch_serial` is below it for as long as they stay so.
   [[nodiscard]] std::uint64_t mark() const noexcept { return next_serial_; }
 
+  /// How many of the open groups are in a branch begun before `mark`: a
+  /// group's branch began after those of the groups around it, so they are
+  /// the first ones.
+  [[nodiscard]] std::size_t open_since_before(std::uint64_t mark) const noexcept {
+    const auto open = groups();
+    return static_cast<std::size_t>(std::partition_point(open.begin(), open.end(),
+                                                         [mark](const ConditionGroup& group) {
+                                                           return group.branch_serial < mark;
+                                                         }) -
+                                    open.begin());
+  }
+
+  /// How many of the open groups are no include guard.
+  [[nodiscard]] std::size_t unguarded() const noexcept { return unguarded_; }
+
+  /// The depth below which no group has closed, opened or changed branch
+  /// since the last call: those groups are as they were then.
+  [[nodiscard]] std::size_t take_low_water() noexcept { return std::exchange(low_water_, depth_); }
+
   /// Whether the reading must keep the brace depth and the last character
   /// delivered exact: only while a group is open or an include guard is
   /// awaited. Outside every group nothing reads them but as differences
@@ -119,6 +140,8 @@ class Conditions {
   ConditionWarnings warnings_;
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
   std::size_t depth_ = 0;              // for their memory
+  std::size_t unguarded_ = 0;          // open groups that are no include guard
+  std::size_t low_water_ = 0;          // see `take_low_water`
   std::uint64_t next_serial_ = 1;
   std::string pending_guard_;  // the name that the next line must define
   bool guard_pending_ = false;
