@@ -26,16 +26,16 @@ foreach(i RANGE ${CMAKE_ARGC})
 endforeach()
 
 # Writes the header's text for the current sources to `file`; stops the run
-# if the tool fails.
+# if the tool fails. The tool's standard error goes to the build log as it
+# comes, so that its warnings (OPTIONS -w) are seen there.
 function(write_header_text file what)
   cmake_path(GET file PARENT_PATH directory)
   file(MAKE_DIRECTORY "${directory}")
   execute_process(COMMAND "${DCLSIFT}" ${args}
                   OUTPUT_VARIABLE body
-                  ERROR_VARIABLE errors
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "dclsift failed (${status}); ${what}:\n${errors}")
+    message(FATAL_ERROR "dclsift failed (${status}); ${what}")
   endif()
   dclsift_header_text(text "${body}" "${GUARD}" "${EXTERN_C}")
   file(WRITE "${file}" "${text}")

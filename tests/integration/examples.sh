@@ -67,7 +67,11 @@ grep -q '^int added P((void ));$' "$dir/geometry.h" || fail "make: header not up
 grep -q -- '-o main.o' <<<"$out" || fail "make: main.o not rebuilt for a changed header: $out"
 grep -q "is up to date" <<<"$(mk)" || fail "make: the build did not settle after a change"
 mk check >/dev/null || fail "make check: the updated header was reported"
-echo "examples: Makefile rule settles, protects and updates the header; make check works"
+# A deleted header comes back, though its stamp stays.
+rm "$dir/geometry.h"
+mk >/dev/null || fail "make: the build failed after the header was deleted"
+grep -q '^int added P((void ));$' "$dir/geometry.h" || fail "make: a deleted header was not written"
+echo "examples: Makefile rule settles, protects, updates and restores the header; make check works"
 
 # --- dclsift_generate_header() -------------------------------------------------------
 for generator in "${generators[@]}"; do
@@ -131,3 +135,22 @@ for generator in "${generators[@]}"; do
   grep -q '^int added P((void ));$' "$src/legacy_prototypes.h" || fail "$generator: committed header not updated"
   echo "examples: dclsift_generate_header ($generator) settles, protects and updates; dclsift_check_header works"
 done
+
+# --- warnings in the build log ---------------------------------------------------------
+# With OPTIONS -w the tool's warnings reach the build log, and the build goes on.
+warned=$work/warned
+mkdir -p "$warned"
+printf 'int f ARGS((int a)) { return a; }\n' >"$warned/odd.c"
+printf 'int main(void) { return 0; }\n' >"$warned/main.c"
+cat >"$warned/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(warned C)
+find_package(dclsift 1 REQUIRED)
+dclsift_generate_header(OUTPUT odd.h SOURCES odd.c OPTIONS -w)
+add_executable(warned main.c ${CMAKE_CURRENT_BINARY_DIR}/odd.h)
+CMAKE
+cmake -S "$warned" -B "$warned/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+out=$(cmake --build "$warned/build" 2>&1) || fail "OPTIONS -w: the build failed: $out"
+grep -q "odd.c:1: warning: the parameter list of 'f' stands in the macro call" <<<"$out" ||
+  fail "OPTIONS -w: the warning is not in the build log: $out"
+echo "examples: the warnings of OPTIONS -w reach the build log"
