@@ -5,11 +5,17 @@
 // status 0, nothing on standard error but warnings (with -w), and output made
 // of the preamble, whole prototype lines (and, with -c, directive lines) and
 // the trailer, the same as without -w; and the plain byte-at-a-time reader
-// must give the same output.
+// must give the same output. A source that holds the separator "\n\x1e\n"
+// is also cut there into several named files, read in one run with -o: the
+// file written must hold what the run to standard output writes, and the
+// same with the names given through -f.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +77,56 @@ void check_warning_lines(std::string_view err, bool warnings) {
   }
 }
 
+std::string read_whole(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The pieces of `source` between separators as named files, read as one run
+// to standard output, with -o and with -f: all three give the same text.
+void check_named_run(std::string_view letters, std::string_view source) {
+  constexpr std::string_view kSeparator = "\n\x1e\n";
+  if (source.find(kSeparator) == std::string_view::npos) return;
+  namespace fs = std::filesystem;
+  static const fs::path dir = fs::temp_directory_path() / "dclsift-fuzz-named";
+  fs::create_directories(dir);
+  std::vector<std::string> names;
+  std::string list;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = source.find(kSeparator, begin);
+    const std::string name = (dir / ("piece" + std::to_string(names.size()) + ".c")).string();
+    std::ofstream(name, std::ios::binary) << source.substr(
+        begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+    names.push_back(name);
+    list += name + "\n";
+    if (end == std::string_view::npos || names.size() == 16) break;
+    begin = end + kSeparator.size();
+  }
+  const std::string header = (dir / "out.h").string();
+  const std::string list_name = (dir / "names").string();
+  std::ofstream(list_name, std::ios::binary) << list;
+  std::vector<std::string_view> plain = {letters};
+  std::vector<std::string_view> into_file = {letters, "-o", header};
+  std::vector<std::string_view> listed = {letters, "-o", header, "-f", list_name};
+  for (const std::string& name : names) {
+    plain.push_back(name);
+    into_file.push_back(name);
+  }
+  dclsift::InputStream none{std::string_view()};
+  std::string expected;
+  std::string err;
+  const int status = run_once(plain, none, expected, err);
+  for (const auto* args : {&into_file, &listed}) {
+    fs::remove(header);
+    std::string out;
+    std::string file_err;
+    dclsift::InputStream empty{std::string_view()};
+    require(run_once(*args, empty, out, file_err) == status);
+    require(out.empty() && file_err == err);
+    require(read_whole(header) == expected);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -112,6 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(run_once(quiet_args, again, quiet_out, quiet_err) == status);
     require(quiet_out == out_text && quiet_err.empty());
   }
+
+  check_named_run(letters, source);
 
   const bool plain = (flags & 4u) != 0;
   std::string_view body = out_text;
