@@ -269,7 +269,7 @@ std::string_view refusal_text(int fault) noexcept {
     case kOutputIsSource:
       return ": will not replace a C source file\n";
     default:
-      return ": is no regular file, character device or FIFO; it is left as it is\n";
+      return ": is no regular file, character device, FIFO or socket; it is left as it is\n";
   }
 }
 

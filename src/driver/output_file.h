@@ -29,7 +29,8 @@ struct OutputPlan {
 /// Decides where the output for the name `name` goes, for a run that reads
 /// `inputs`. A regular file, or none yet, is replaced whole when the text
 /// changes; a symbolic link is followed, and the file it names is replaced
-/// in its own folder; a character device or a FIFO is written through. A
+/// in its own folder; a character device, a FIFO or a socket is written
+/// through. A
 /// directory, a file in a missing folder, one of the inputs, an existing C
 /// source file (a header's name forgotten: `dclsift -o *.c`) and any other
 /// kind of file (a block device) are refused. Returns 0, the error number,

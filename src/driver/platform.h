@@ -64,7 +64,7 @@ struct FileInfo {
 [[nodiscard]] int name_unnamed(int fd, const std::string& name);
 
 /// Opens a character device or a FIFO for writing, without waiting for a
-/// reader of a FIFO (ENXIO when there is none).
+/// reader of a FIFO (ENXIO when there is none), or connects to a socket.
 [[nodiscard]] int open_output_device(const std::string& name, int& fd);
 
 /// Gives a new file the permissions, owner and group of `old` (those a new

@@ -1,7 +1,9 @@
 // The POSIX side of the platform layer.
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -113,7 +115,32 @@ int name_unnamed(int fd, const std::string& name) {
   return ::linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// A socket is written through a connection to it.
+int connect_to_socket(const std::string& name, int& fd) {
+  sockaddr_un address{};
+  if (name.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int open_output_device(const std::string& name, int& fd) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+    return connect_to_socket(name, fd);
+  }
   fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   // Once open, the writes wait for the reader as they do to any pipe.

@@ -24,7 +24,8 @@ if [ "$(id -u)" = 0 ]; then
   mknod block b 7 200
   if "$tool" -p -o block a.c 2>err; then fail "a block device was written"; fi
   [ -b block ] || fail "the block device was replaced"
-  grep -q 'is no regular file, character device or FIFO' err || fail "no message for a block device"
+  grep -q 'is no regular file, character device, FIFO or socket' err ||
+    fail "no message for a block device"
 fi
 
 # A FIFO with a reader gets the text; with none, a message at once.
@@ -40,6 +41,29 @@ wait
 if timeout 10 "$tool" -p -o pipe a.c 2>err; then fail "a FIFO with no reader was written"; fi
 [ "$(cat err)" = "dclsift: pipe: no process reads this FIFO" ] || fail "FIFO message: $(cat err)"
 [ -p pipe ] || fail "the FIFO was replaced"
+
+# A socket with a listener gets the text through a connection.
+if command -v python3 >/dev/null; then
+  python3 - <<'PYTHON' &
+import os, socket
+server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+server.bind("sock")
+server.listen(1)
+open("listening", "w").close()
+connection, _ = server.accept()
+with open("from_socket", "wb") as out:
+    while True:
+        data = connection.recv(65536)
+        if not data:
+            break
+        out.write(data)
+PYTHON
+  for _ in $(seq 1 100); do [ -e listening ] && break; sleep 0.05; done
+  "$tool" -p -o sock a.c || fail "the socket was not written"
+  wait
+  [ "$(cat from_socket)" = "$expected" ] || fail "the socket's listener got: $(cat from_socket)"
+  [ -S sock ] || fail "the socket was replaced"
+fi
 
 # A symbolic link is followed; a dangling one creates the file it names.
 echo old >real.h
