@@ -85,6 +85,21 @@ echo old >>locked.h
 "$tool" -p -o locked.h a.c
 [ "$(stat -c %a locked.h)" = 640 ] || fail "mode 640 became $(stat -c %a locked.h)"
 
+# The owner and group stay those of the old file, where the process may set them.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+  echo old >owned.h
+  chown nobody owned.h
+  "$tool" -p -o owned.h a.c
+  [ "$(stat -c %U owned.h)" = nobody ] || fail "the owner became $(stat -c %U owned.h)"
+fi
+
+# A file-size limit is a write error: a message, status 1, the old text kept.
+echo old >limited.h
+status=$( (ulimit -f 0; "$tool" -o limited.h a.c 2>/dev/null; echo $?) | tail -n 1)
+[ "$status" = 1 ] || fail "under a file-size limit the status was $status"
+[ "$(cat limited.h)" = old ] || fail "under a file-size limit the old text was lost"
+[ "$(ls -A | grep -c dclsift)" = 0 ] || fail "under a file-size limit a new file was left"
+
 # Killed while writing: the folder holds what it held, or the whole new text.
 for i in $(seq 1 200000); do printf 'int function_%d(int a, char *b) { return a; }\n' "$i"; done >big.c
 mkdir killed
