@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "decl/parameters.h"
@@ -81,6 +82,10 @@ struct Scan {
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
+  // With -u: each line written for this input (without its -n comment),
+  // with, under -c, the groups it stands under.
+  std::unordered_set<std::string> lines_written;
+  std::string line_key;
   // With -w: a typedef's block has just been read, and the declaration
   // after it names the type.
   bool typedef_block = false;
@@ -162,8 +167,39 @@ void enter_enclosing_groups(Scan& scan) {
                                 conditions.take_low_water());
 }
 
+// With -u: whether the line that `print` writes (given a sink and options)
+// was written already for this input, under the same #if groups with -c;
+// it is noted as written otherwise.
+template <class Print>
+bool written_before(Scan& scan, Print&& print) {
+  if (!scan.options.unique_lines) return false;
+  scan.line_key.clear();
+  {
+    Options plain = scan.options;
+    plain.line_numbers = false;
+    OutputSink aside(scan.line_key);
+    print(aside, plain);
+    aside.flush();
+  }
+  if (scan.options.keep_conditions) {
+    const Conditions& conditions = *scan.state.conditions;
+    const std::span<const ConditionGroup> open = conditions.groups();
+    const std::size_t count = conditions.open_since_before(scan.first_word_mark);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (open[i].guard) continue;
+      scan.line_key += '\0' + std::to_string(open[i].id) + ':' + std::to_string(open[i].branch());
+    }
+  }
+  return !scan.lines_written.insert(scan.line_key).second;
+}
+
 void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
                       std::int64_t paren_line) {
+  if (written_before(scan, [&](OutputSink& out, const Options& options) {
+        print_prototype(out, options, declaration, parameters, paren_line);
+      })) {
+    return;
+  }
   enter_enclosing_groups(scan);
   const std::uint64_t start = scan.out.written();
   print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
@@ -538,9 +574,14 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
   const std::string_view name = declaration.last()->view();
   if (scan.token.text == "{}") {
     if (!head.to_print || literals_at_close != literals) return true;
-    enter_enclosing_groups(scan);
     declaration.append("(");
     for (const std::string& token : scan.call_tokens) declaration.append(token);
+    if (written_before(scan, [&](OutputSink& out, const Options& options) {
+          print_macro_head(out, options, declaration, paren_line);
+        })) {
+      return true;
+    }
+    enter_enclosing_groups(scan);
     print_macro_head(scan.out, scan.options, declaration, paren_line);
     return true;
   }

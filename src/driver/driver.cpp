@@ -22,13 +22,16 @@ namespace dclsift {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-o file][-f file][files ...]\n"
+    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-t][-u][-x word][-o file][-f file][files ...]\n"
     "   -n: put line numbers of declarations as comments\n"
     "   -s: include declarations for static functions\n"
     "   -p: don't make header files readable by non-ANSI compilers\n"
     "   -c: keep the source's #if conditions around the prototypes\n"
     "   -w: warn where a prototype may be missing or wrong\n"
     "   -W: warn as -w does, and exit with status 1 after any warning\n"
+    "   -t: space the prototypes as people write them: void *f(int a);\n"
+    "   -u: write each prototype line once in each file\n"
+    "   -x word: leave word out of the prototypes, with the group after it\n"
     "   -o file: write the output to file, and only when it changes\n"
     "   -f file: read the names of more files from file, one a line\n";
 
@@ -209,6 +212,25 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           line.output_file = args[++i];
           at = letters.size();
           break;
+        case 't':
+          line.options.conventional_spacing = true;
+          break;
+        case 'u':
+          line.options.unique_lines = true;
+          break;
+        case 'x': {
+          // The word is the rest of the argument, or the next one.
+          std::string_view word = letters.substr(at + 1);
+          if (word.empty()) {
+            if (i + 1 == args.size() || args[i + 1].empty()) {
+              return refused(line, "-x needs a word");
+            }
+            word = args[++i];
+          }
+          line.options.left_out.emplace_back(word);
+          at = letters.size();
+          break;
+        }
         case 'f':
           // The next argument is the list, as for -o.
           if (at + 1 != letters.size())

@@ -108,11 +108,134 @@ const Word* implicit_int_place(const WordList& declaration) noexcept {
   return place != nullptr ? place : name;
 }
 
+// A prototype line as a list of tokens, for -t and -x: the words, with
+// "int" where the head gets it, and the wrapper's and the line's own
+// punctuation.
+class LineTokens {
+ public:
+  explicit LineTokens(const Options& options) : options_(options) {}
+
+  void add_words(const WordList& list, const Word* int_before = nullptr) {
+    for (const Word* node = list.first(); node != nullptr; node = node->next) {
+      if (node->empty()) continue;
+      if (node == int_before) tokens_.push_back({"int", true});
+      const std::string_view text = node->view();
+      // The separator between two parameters is a comma and a space.
+      tokens_.push_back(text == ", " ? Token{", ", false} : Token{text, true});
+    }
+  }
+  // Punctuation of the wrapper or the line, which no space follows.
+  void add(std::string_view text) { tokens_.push_back({text, false}); }
+
+  // Writes the line: the words that -x names left out, with the group
+  // after each, and spaced as today or, with -t, as people write C.
+  void write(OutputSink& out) {
+    leave_out_words();
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (!options_.conventional_spacing) {
+        out.write(tokens_[i].text);
+        if (tokens_[i].word && is_name(tokens_[i].text)) out.put(' ');
+        continue;
+      }
+      out.write(text(i) == "," ? "," : tokens_[i].text);
+      if (i + 1 < tokens_.size() && conventional_space(i)) out.put(' ');
+    }
+  }
+
+ private:
+  struct Token {
+    std::string_view text;
+    bool word;  // from a word list, not the line's own punctuation
+  };
+
+  static bool is_name(std::string_view text) noexcept {
+    return is_identifier_char(static_cast<unsigned char>(text[0]));
+  }
+
+  // The token's text as -t reads it: the parameter separator is a comma.
+  [[nodiscard]] std::string_view text(std::size_t i) const noexcept {
+    return tokens_[i].text == ", " && !tokens_[i].word ? std::string_view(",") : tokens_[i].text;
+  }
+
+  // The tokens of the line without each word that -x names and the balanced
+  // parenthesised group right after it, if there is one.
+  void leave_out_words() {
+    if (options_.left_out.empty()) return;
+    std::vector<Token> kept;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      const Token& token = tokens_[i];
+      const bool named = token.word && std::find(options_.left_out.begin(), options_.left_out.end(),
+                                                 token.text) != options_.left_out.end();
+      if (!named) {
+        kept.push_back(token);
+        continue;
+      }
+      if (i + 1 < tokens_.size() && tokens_[i + 1].word && tokens_[i + 1].text == "(") {
+        std::size_t depth = 0;
+        std::size_t end = i + 1;
+        for (; end < tokens_.size() && tokens_[end].word; ++end) {
+          if (tokens_[end].text == "(") ++depth;
+          if (tokens_[end].text == ")" && --depth == 0) break;
+        }
+        // A group that the words do not close is no group of the word's.
+        if (end < tokens_.size() && tokens_[end].word) i = end;
+      }
+    }
+    tokens_.swap(kept);
+  }
+
+  // Whether -t puts a space between token `i` and the next: one between two
+  // words, none after "*", "(" or "[" and none before ")", ",", ";", "[" or
+  // "]", none before a "(" unless a word or ")" stands before it and "*"
+  // after it, and one after a comma that no ")" follows.
+  bool conventional_space(std::size_t i) const noexcept {
+    const std::string_view a = text(i);
+    const std::string_view b = text(i + 1);
+    if (a == ",") return b != ")";
+    if (a == "*" || a == "(" || a == "[") return false;
+    if (b == ")" || b == "," || b == ";" || b == "[" || b == "]") return false;
+    if (b == "(") {
+      return (is_name(a) || a == ")") && i + 2 < tokens_.size() && text(i + 2) == "*";
+    }
+    if (is_name(a)) return true;
+    return (a == ")" || a == "]") && is_name(b);
+  }
+
+  const Options& options_;
+  std::vector<Token> tokens_;
+};
+
+// Whether a line is written through `LineTokens`: only -t and -x need it.
+bool needs_line_tokens(const Options& options) noexcept {
+  return options.conventional_spacing || !options.left_out.empty();
+}
+
+void print_prototype_tokens(OutputSink& out, const Options& options, const WordList& declaration,
+                            const WordList& parameters) {
+  LineTokens line(options);
+  line.add_words(declaration, implicit_int_place(declaration));
+  if (options.ansi_wrapper) {
+    line.add("P");
+    line.add("(");
+  }
+  line.add("(");
+  line.add_words(parameters);
+  line.add(")");
+  if (options.ansi_wrapper) line.add(")");
+  line.add(";");
+  line.write(out);
+  out.put('\n');
+}
+
 }  // namespace
 
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
+  if (needs_line_tokens(options)) [[unlikely]] {
+    print_prototype_tokens(out, options, declaration, parameters);
+    return;
+  }
   print_words(out, declaration, implicit_int_place(declaration));
   out.write(options.ansi_wrapper ? "P((" : "( ");
   print_words(out, parameters);
@@ -122,6 +245,14 @@ void print_prototype(OutputSink& out, const Options& options, const WordList& de
 void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
                       std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
+  if (needs_line_tokens(options)) [[unlikely]] {
+    LineTokens tokens(options);
+    tokens.add_words(words);
+    tokens.add(";");
+    tokens.write(out);
+    out.put('\n');
+    return;
+  }
   print_words(out, words);
   out.write(";\n");
 }
