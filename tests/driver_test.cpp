@@ -66,7 +66,7 @@ TEST(Driver, UnreadableFileStopsTheRunAndKeepsEarlierOutput) {
   std::filesystem::remove_all(dir);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "\n/* " + good + " */\nint f ( void );\n");
-  EXPECT_EQ(outcome.err, locked + ": Permission denied\n");
+  EXPECT_EQ(outcome.err, "dclsift: " + locked + ": Permission denied\n");
 }
 
 #ifdef _WIN32
