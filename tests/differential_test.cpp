@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +82,14 @@ RunOutcome run_on(std::string_view input, std::size_t size, bool reference,
   {
     OutputSink out(outcome.out);
     OutputSink err(outcome.err);
-    const std::vector<std::string_view> args = {options};
+    // The options are words apart: "-nscw -DX -UY".
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < options.size();) {
+      const std::size_t end = std::min(options.find(' ', at), options.size());
+      words.emplace_back(options.substr(at, end - at));
+      at = end + 1;
+    }
+    const std::vector<std::string_view> args(words.begin(), words.end());
     outcome.status = run(args, in, out, err);
   }
   return outcome;
@@ -97,6 +105,9 @@ void expect_same_reading(std::string_view input, const std::string& what,
   const RunOutcome expected_run = run_on(input, input.size() + 1, true, "-ns");
   const RunOutcome expected_default = run_on(input, input.size() + 1, true, "-w");
   const RunOutcome expected_conditions = run_on(input, input.size() + 1, true, "-nscw");
+  // With -D and -U the conditions are decided, and branches passed over.
+  const RunOutcome expected_decided =
+      run_on(input, input.size() + 1, true, "-nscw -DA -DX=3 -UB -U__cplusplus");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
@@ -107,6 +118,8 @@ void expect_same_reading(std::string_view input, const std::string& what,
         << what << ", buffer of " << size << ", with -w";
     ASSERT_EQ(run_on(input, size, false, "-nscw"), expected_conditions)
         << what << ", buffer of " << size << ", with -c";
+    ASSERT_EQ(run_on(input, size, false, "-nscw -DA -DX=3 -UB -U__cplusplus"), expected_decided)
+        << what << ", buffer of " << size << ", with -D and -U";
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reader/char_reader.h"
+#include "reader/decisions.h"
 #include "reader/macros.h"
 #include "reader/tokenizer.h"
 
@@ -244,6 +245,50 @@ TEST(Macros, LearnedFromDirectiveLines) {
       }
     }
   }
+}
+
+// Conditions decided with three values by what -D and -U say.
+TEST(Decisions, ConditionsHaveThreeValues) {
+  MacroSettings settings;
+  settings.defined = {{"A", "1"}, {"X", "3"}, {"HEX", "0x10"}, {"WORD", "abc"}};
+  settings.undefined = {"B"};
+  const std::pair<std::string, Truth> cases[] = {
+      {"0 && UNKNOWN", Truth::is_false},
+      {"UNKNOWN && 0", Truth::is_false},
+      {"1 || UNKNOWN", Truth::is_true},
+      {"defined(A) || 1", Truth::is_true},
+      {"defined(UNKNOWN) || 1", Truth::is_true},
+      {"defined UNKNOWN", Truth::unknown},
+      {"X > 2", Truth::is_true},
+      {"X > 3", Truth::is_false},
+      {"UNKNOWN > 2", Truth::unknown},
+      {"B", Truth::is_false},
+      {"defined(B)", Truth::is_false},
+      {"!defined B && A", Truth::is_true},
+      {"HEX == 16 && 010 == 8 && 10UL == 10", Truth::is_true},
+      {"(X - 4) * -1 == 1 && ~0 == -1 && 7 % 4 == 3 && 1 << 4 == 16", Truth::is_true},
+      {"X ? 0 : UNKNOWN", Truth::is_false},
+      {"UNKNOWN ? 1 : 1", Truth::unknown},
+      {"X / 0", Truth::unknown},
+      {"1 << 64", Truth::unknown},
+      {"WORD", Truth::unknown},
+      {"0x", Truth::unknown},
+      {"1 +", Truth::unknown},
+      {"(1", Truth::unknown},
+      {"'a'", Truth::unknown},
+      {"9223372036854775807 + 1 < 0", Truth::is_true},
+  };
+  for (const auto& [text, expected] : cases) {
+    bool readable = true;
+    EXPECT_EQ(decide_condition("if", text, settings, readable), expected) << text;
+  }
+  bool readable = true;
+  EXPECT_EQ(decide_condition("ifdef", " A", settings, readable), Truth::is_true);
+  EXPECT_EQ(decide_condition("ifndef", " A", settings, readable), Truth::is_false);
+  EXPECT_EQ(decide_condition("elifndef", " UNKNOWN", settings, readable), Truth::unknown);
+  EXPECT_TRUE(readable);
+  EXPECT_EQ(decide_condition("if", "1 +", settings, readable), Truth::unknown);
+  EXPECT_FALSE(readable);
 }
 
 }  // namespace

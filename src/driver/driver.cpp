@@ -22,7 +22,8 @@ namespace dclsift {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-t][-u][-x word][-o file][-f file][files ...]\n"
+    "Usage: dclsift [-n][-s][-p][-c][-w][-W][-t][-u][-x word][-D name[=value]][-U name]\n"
+    "               [-o file][-f file][files ...]\n"
     "   -n: put line numbers of declarations as comments\n"
     "   -s: include declarations for static functions\n"
     "   -p: don't make header files readable by non-ANSI compilers\n"
@@ -32,6 +33,7 @@ constexpr std::string_view kUsage =
     "   -t: space the prototypes as people write them: void *f(int a);\n"
     "   -u: write each prototype line once in each file\n"
     "   -x word: leave word out of the prototypes, with the group after it\n"
+    "   -D name[=value], -U name: decide the conditions on name as defined or not\n"
     "   -o file: write the output to file, and only when it changes\n"
     "   -f file: read the names of more files from file, one a line\n";
 
@@ -218,16 +220,29 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         case 'u':
           line.options.unique_lines = true;
           break;
-        case 'x': {
-          // The word is the rest of the argument, or the next one.
-          std::string_view word = letters.substr(at + 1);
-          if (word.empty()) {
+        case 'x':
+        case 'D':
+        case 'U': {
+          // The value is the rest of the argument, or the next one.
+          const char letter = letters[at];
+          std::string_view value = letters.substr(at + 1);
+          if (value.empty()) {
             if (i + 1 == args.size() || args[i + 1].empty()) {
-              return refused(line, "-x needs a word");
+              return refused(line, letter == 'x' ? "-x needs a word"
+                                                 : std::string("-") + letter + " needs a name");
             }
-            word = args[++i];
+            value = args[++i];
           }
-          line.options.left_out.emplace_back(word);
+          if (letter == 'x') {
+            line.options.left_out.emplace_back(value);
+          } else if (letter == 'U') {
+            line.options.macros.undefined.emplace_back(value);
+          } else {
+            const std::size_t equals = value.find('=');
+            line.options.macros.defined.emplace_back(
+                value.substr(0, equals),
+                equals == std::string_view::npos ? "1" : value.substr(equals + 1));
+          }
           at = letters.size();
           break;
         }
@@ -267,8 +282,9 @@ int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
   int status = 0;
   try {
     if (line.warnings) run.warnings = Warnings(err);
-    if (run.options.keep_conditions || line.warnings) {
-      run.conditions.emplace(run.options.keep_conditions, run.warnings.for_conditions());
+    if (run.options.keep_conditions || line.warnings || run.options.macros.any()) {
+      run.conditions.emplace(run.options.keep_conditions, run.warnings.for_conditions(),
+                             &run.options.macros);
       run.state.conditions = &*run.conditions;
     }
     status = process_inputs(run, inputs, standard_input);

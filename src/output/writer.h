@@ -7,6 +7,7 @@
 
 #include "output/sink.h"
 #include "reader/conditions.h"
+#include "reader/decisions.h"
 #include "words/word_list.h"
 
 namespace dclsift {
@@ -20,6 +21,7 @@ struct Options {
   bool conventional_spacing = false;  // -t: "void *f(int a);", as people write it
   bool unique_lines = false;          // -u: each prototype line once an input
   std::vector<std::string> left_out;  // -x WORD: words left out, with a group after them
+  MacroSettings macros;               // -D NAME[=VALUE], -U NAME: conditions decided
 };
 
 /// Writes one prototype line for a definition: the declaration words, then

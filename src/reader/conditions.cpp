@@ -12,6 +12,9 @@ namespace dclsift {
 
 namespace {
 
+// What `skip_branch` returns at a branch line of the group it passes over.
+constexpr int kBranchFound = -5;
+
 enum class Keyword { other, opening, branch, closing };
 
 Keyword classify(std::string_view keyword) noexcept {
@@ -136,7 +139,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
     // include guard or teaches a macro; "#else" and "#endif" are written bare.
     const bool bare = keyword == "else" || kind == Keyword::closing;
     const bool text_needed =
-        macro ||
+        macro || (settings_ != nullptr && !bare) ||
         (skip_alternatives_ ? !bare
                             : keyword == "ifndef" || keyword == "if" || keyword == "define");
     keyword_begin = static_cast<std::size_t>(word - in.pos());
@@ -167,10 +170,33 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
       check_guard_definition(state, keyword, rest);
       if (macro) state.macros->learn(keyword == "define", rest);
       break;
-    case Keyword::opening:
+    case Keyword::opening: {
+      // Decided first: the group takes the line's text.
+      const Truth truth =
+          settings_ != nullptr && c >= 0 ? decide(keyword, rest, line) : Truth::unknown;
       open_group(state, keyword, rest, line);
+      if (settings_ != nullptr && c >= 0) {
+        ConditionGroup& group = stack_[depth_ - 1];
+        if (truth == Truth::is_true) {
+          make_transparent(group);
+          group.decided_true = true;
+        } else if (truth == Truth::is_false) {
+          group.written_opened = false;
+          std::string next;
+          std::int64_t next_line = line;
+          c = skip_branch(in, state, next, next_line);
+          if (c != kBranchFound) return c;
+          return decide_branches(in, state, std::move(next), next_line, false);
+        } else {
+          group.any_unknown = true;
+        }
+      }
       break;
+    }
     case Keyword::branch:
+      if (c >= 0 && settings_ != nullptr && depth_ != 0) {
+        return decide_branches(in, state, std::string(keyword), line, true);
+      }
       if (c >= 0) return change_branch(in, state, keyword, line);
       break;
     case Keyword::closing:
@@ -195,13 +221,21 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.opening_depth = group.branch_depth = brace_depth(state);
   group.outer_last_char = last_delivered(state);
   group.group_last_char = -1;
+  group.decided_true = false;
+  group.any_unknown = false;
+  group.written_opened = true;
   note_delivered(state, -1);
   // Only "#ifndef X" and "#if !defined..." can open a guard.
   std::size_t first = 0;
   while (first < rest.size() && is_white_space(static_cast<unsigned char>(rest[first]))) ++first;
   const bool may_guard =
       keyword == "ifndef" || (keyword == "if" && first < rest.size() && rest[first] == '!');
-  const std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
+  std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
+  // A condition that -D or -U decides is no include guard.
+  if (settings_ != nullptr && !name.empty()) {
+    bool readable = true;
+    if (decide_condition(keyword, rest, *settings_, readable) != Truth::unknown) name = {};
+  }
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
   group.opening_text.swap(raw_);  // `rest` is not read after this
@@ -289,6 +323,134 @@ int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
     if (kind == Keyword::opening) ++nested;
     if (kind == Keyword::closing && nested-- == 0) {
       close_group(state, line, false);
+      return c;
+    }
+    if (c < 0) return -1;
+    line_start = true;
+  }
+}
+
+Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {
+  bool readable = true;
+  const Truth truth = decide_condition(keyword, rest, *settings_, readable);
+  if (!readable && warnings_.warn != nullptr) {
+    warnings_.warn(warnings_.context, line,
+                   "the condition of this #" + std::string(keyword) + " (" +
+                       normalize_directive(rest) +
+                       ") cannot be read: it is taken as neither true nor false");
+  }
+  return truth;
+}
+
+// A group that is written in none of its branches: its condition was
+// decided, as an include guard's is known.
+void Conditions::make_transparent(ConditionGroup& group) noexcept {
+  if (!group.guard) --unguarded_;
+  group.guard = true;
+  low_water_ = std::min(low_water_, depth_ - 1);
+}
+
+// A branch of the top group begins, read as code.
+void Conditions::begin_branch(ReaderState& state, ConditionGroup& group) noexcept {
+  group.branch_serial = next_serial_++;
+  group.branch_depth = brace_depth(state);
+  low_water_ = std::min(low_water_, depth_ - 1);
+  note_delivered(state, -1);
+}
+
+// A branch line (#elif, #elifdef, #elifndef, #else, whose text is in
+// `raw_`) of a group that -D and -U decide, reached after reading a branch
+// or after passing over one that was decided false: decided in turn, and
+// passed over while branches are decided false.
+int Conditions::decide_branches(InputStream& in, ReaderState& state, std::string keyword,
+                                std::int64_t line, bool after_reading) {
+  for (;;) {
+    ConditionGroup& group = stack_[depth_ - 1];
+    if (group.decided_true) return skip_rest_of_group(in, state);
+    // The text after the keyword in `raw_`: it begins after the keyword.
+    const std::size_t at = raw_.find(keyword);
+    const std::string rest =
+        at == std::string::npos ? std::string() : raw_.substr(at + keyword.size());
+    const Truth truth = keyword == "else" ? (group.any_unknown ? Truth::unknown : Truth::is_true)
+                                          : decide(keyword, rest, line);
+    if (truth == Truth::is_false) {
+      const int c = skip_branch(in, state, keyword, line);
+      if (c != kBranchFound) return c;
+      after_reading = false;
+      continue;
+    }
+    if (!group.written_opened) {
+      // Every branch before this one was decided false.
+      if (truth == Truth::is_true) {
+        make_transparent(group);
+        group.decided_true = true;
+      } else {
+        // The first written branch: its "#elif X" is written "#if X".
+        const std::string_view opening = keyword == "elifdef"    ? "ifdef"
+                                         : keyword == "elifndef" ? "ifndef"
+                                                                 : "if";
+        group.opening_text = std::string(opening) + rest;
+        group.written_opened = true;
+        group.any_unknown = true;
+        low_water_ = std::min(low_water_, depth_ - 1);
+      }
+      begin_branch(state, group);
+      return '\n';
+    }
+    // After a branch of unknown value: written as a branch line, "#else"
+    // for one decided true (the rest of the group is then dropped).
+    if (truth == Truth::is_true) raw_ = "else";
+    const bool read_before = after_reading;
+    const int c = read_before ? change_branch(in, state, keyword, line) : '\n';
+    if (!read_before) {
+      if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
+      group.branch_texts[group.branches++].swap(raw_);
+      begin_branch(state, group);
+    }
+    if (depth_ != 0 && &stack_[depth_ - 1] == &group) {
+      if (truth == Truth::is_true) group.decided_true = true;
+      group.any_unknown = group.any_unknown || truth == Truth::unknown;
+    }
+    return c;
+  }
+}
+
+// Passes over a branch decided false, up to the branch line or the #endif
+// of its group (nested groups are counted; comments are recognised,
+// literals are not). At a branch line, returns kBranchFound with its
+// keyword in `keyword`, its text in `raw_` and its line in `line`; after
+// the #endif (which closes the group), the newline after it; or -1.
+int Conditions::skip_branch(InputStream& in, ReaderState& state, std::string& keyword,
+                            std::int64_t& line) {
+  int nested = 0;
+  bool line_start = true;
+  for (;;) {
+    int c = read_uncommented(in, state);
+    if (c < 0) return -1;
+    if (!line_start || c != '#') {
+      line_start = c == '\n' || (line_start && is_indentation(c));
+      if (!line_start) in.advance_to(scan_directive(in.pos(), in.end()));
+      continue;
+    }
+    const std::int64_t directive_line = state.line_number;
+    raw_.clear();
+    std::size_t keyword_end = 0;
+    c = read_keyword(in, state, raw_, keyword_, keyword_end);
+    const Keyword kind = classify(keyword_);
+    if (nested == 0 && kind == Keyword::branch) {
+      if (c >= 0 && c != '\n') {
+        raw_.push_back(static_cast<char>(c));
+        c = read_line_recorded(in, state, raw_);
+      }
+      if (c < 0) return -1;
+      keyword = keyword_;
+      line = directive_line;
+      return kBranchFound;
+    }
+    if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
+    if (kind == Keyword::opening) ++nested;
+    if (kind == Keyword::closing && nested-- == 0) {
+      close_group(state, directive_line, false);
       return c;
     }
     if (c < 0) return -1;

@@ -10,6 +10,7 @@
 
 #include "reader/char_class.h"
 #include "reader/char_reader.h"
+#include "reader/decisions.h"
 
 namespace dclsift {
 
@@ -29,6 +30,12 @@ struct ConditionGroup {
   std::int64_t branch_depth = 0;   // brace depth where the branch began
   int outer_last_char = -1;        // `last_char` before the group opened
   int group_last_char = -1;        // last character that any branch delivered
+  // With -D and -U: a branch decided true has been read (the rest of the
+  // group is passed over), a branch of unknown value has been read, and
+  // the group has a written opening line at all.
+  bool decided_true = false;
+  bool any_unknown = false;
+  bool written_opened = true;
 
   /// Which branch the group is in: 0 for the first, then one for each
   /// #elif or #else line read.
@@ -57,8 +64,15 @@ struct ConditionWarnings {
 /// of code are not read as one.
 class Conditions {
  public:
-  Conditions(bool skip_alternatives, ConditionWarnings warnings) noexcept
-      : skip_alternatives_(skip_alternatives), warnings_(warnings) {}
+  /// With `settings` (of -D and -U), the conditions that they decide are
+  /// decided: a branch decided false is passed over unread, one decided
+  /// true is read and the rest of its group passed over, and the written
+  /// conditions leave the decided ones out.
+  Conditions(bool skip_alternatives, ConditionWarnings warnings,
+             const MacroSettings* settings = nullptr) noexcept
+      : skip_alternatives_(skip_alternatives),
+        warnings_(warnings),
+        settings_(settings != nullptr && settings->any() ? settings : nullptr) {}
 
   /// Forgets the groups of the previous input.
   void start_input() noexcept;
@@ -132,12 +146,19 @@ class Conditions {
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
   int skip_rest_of_group(InputStream& in, ReaderState& state);
+  int decide_branches(InputStream& in, ReaderState& state, std::string keyword, std::int64_t line,
+                      bool after_reading);
+  int skip_branch(InputStream& in, ReaderState& state, std::string& keyword, std::int64_t& line);
+  Truth decide(std::string_view keyword, std::string_view rest, std::int64_t line);
+  void make_transparent(ConditionGroup& group) noexcept;
+  void begin_branch(ReaderState& state, ConditionGroup& group) noexcept;
   void check_guard_definition(const ReaderState& state, std::string_view keyword,
                               std::string_view rest);
   void warn_unbalanced(ConditionGroup& group, std::string_view keyword, std::int64_t line);
 
   bool skip_alternatives_;
   ConditionWarnings warnings_;
+  const MacroSettings* settings_;      // null: nothing is decided
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
   std::size_t depth_ = 0;              // for their memory
   std::size_t unguarded_ = 0;          // open groups that are no include guard

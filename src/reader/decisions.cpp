@@ -1,0 +1,287 @@
+#include "reader/decisions.h"
+
+#include <limits>
+
+#include "reader/char_class.h"
+
+namespace dclsift {
+
+namespace {
+
+// A value of the evaluation: an integer, or nothing when it is unknown.
+using Value = std::optional<std::int64_t>;
+
+// Reads a condition's text token by token and evaluates it by C's rules of
+// precedence, as a recursive descent: ?:, ||, &&, |, ^, &, == !=,
+// < > <= >=, << >>, + -, * / %, unary operators.
+class Evaluator {
+ public:
+  Evaluator(std::string_view text, const MacroSettings& settings) noexcept
+      : text_(text), settings_(settings) {
+    advance();
+  }
+
+  // The value of the whole text; `readable` false when it is no expression.
+  Value evaluate(bool& readable) {
+    const Value value = conditional();
+    readable = ok_ && token_.empty();
+    return readable ? value : Value();
+  }
+
+ private:
+  // Tokens: a name, a number, an operator of one or two characters.
+  void advance() noexcept {
+    std::size_t i = 0;
+    while (i < text_.size() && is_white_space(static_cast<unsigned char>(text_[i]))) ++i;
+    text_.remove_prefix(i);
+    if (text_.empty()) {
+      token_ = {};
+      return;
+    }
+    const auto first = static_cast<unsigned char>(text_[0]);
+    std::size_t length = 1;
+    if (is_identifier_char(first)) {
+      // Names and numbers (with their suffixes) alike.
+      while (length < text_.size() &&
+             is_identifier_char(static_cast<unsigned char>(text_[length]))) {
+        ++length;
+      }
+    } else if (text_.size() >= 2) {
+      static constexpr std::string_view kPairs[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||"};
+      for (const std::string_view pair : kPairs) {
+        if (text_.substr(0, 2) == pair) length = 2;
+      }
+    }
+    token_ = text_.substr(0, length);
+    text_.remove_prefix(length);
+  }
+
+  bool accept(std::string_view token) noexcept {
+    if (token_ != token) return false;
+    advance();
+    return true;
+  }
+
+  void expect(std::string_view token) noexcept {
+    if (!accept(token)) ok_ = false;
+  }
+
+  static std::int64_t wrap(std::uint64_t value) noexcept {
+    return static_cast<std::int64_t>(value);
+  }
+
+  // A known value that says whether something is true.
+  static bool truth(const Value& value, bool wanted) noexcept {
+    return value.has_value() && (*value != 0) == wanted;
+  }
+
+  Value conditional() {
+    const Value condition = logical_or();
+    if (!accept("?")) return condition;
+    const Value yes = conditional();
+    expect(":");
+    const Value no = conditional();
+    if (!condition) return Value();
+    return *condition != 0 ? yes : no;
+  }
+
+  Value logical_or() {
+    Value left = logical_and();
+    while (ok_ && accept("||")) {
+      const Value right = logical_and();
+      if (truth(left, true) || truth(right, true)) {
+        left = 1;
+      } else if (left && right) {
+        left = 0;
+      } else {
+        left = Value();
+      }
+    }
+    return left;
+  }
+
+  Value logical_and() {
+    Value left = binary(0);
+    while (ok_ && accept("&&")) {
+      const Value right = binary(0);
+      if (truth(left, false) || truth(right, false)) {
+        left = 0;
+      } else if (left && right) {
+        left = 1;
+      } else {
+        left = Value();
+      }
+    }
+    return left;
+  }
+
+  // The binary operators from | down to * / %, by level.
+  Value binary(int level) {
+    static constexpr std::string_view kLevels[][4] = {
+        {"|"},        {"^"},      {"&"},           {"==", "!="}, {"<", ">", "<=", ">="},
+        {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"},
+    };
+    constexpr int kCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
+    if (level == kCount) return unary();
+    Value left = binary(level + 1);
+    for (;;) {
+      std::string_view op;
+      for (const std::string_view candidate : kLevels[level]) {
+        if (!candidate.empty() && token_ == candidate) op = candidate;
+      }
+      if (op.empty() || !ok_) return left;
+      advance();
+      const Value right = binary(level + 1);
+      left = left && right ? apply(op, *left, *right) : Value();
+    }
+  }
+
+  static Value apply(std::string_view op, std::int64_t a, std::int64_t b) noexcept {
+    const auto ua = static_cast<std::uint64_t>(a);
+    const auto ub = static_cast<std::uint64_t>(b);
+    if (op == "|") return wrap(ua | ub);
+    if (op == "^") return wrap(ua ^ ub);
+    if (op == "&") return wrap(ua & ub);
+    if (op == "==") return a == b ? 1 : 0;
+    if (op == "!=") return a != b ? 1 : 0;
+    if (op == "<") return a < b ? 1 : 0;
+    if (op == ">") return a > b ? 1 : 0;
+    if (op == "<=") return a <= b ? 1 : 0;
+    if (op == ">=") return a >= b ? 1 : 0;
+    if (op == "<<" || op == ">>") {
+      if (b < 0 || b >= 64) return Value();
+      return op == "<<" ? wrap(ua << b) : a >> b;
+    }
+    if (op == "+") return wrap(ua + ub);
+    if (op == "-") return wrap(ua - ub);
+    if (op == "*") return wrap(ua * ub);
+    // "/" and "%": no value for a division by zero, nor for the one that
+    // overflows.
+    if (b == 0 || (a == std::numeric_limits<std::int64_t>::min() && b == -1)) return Value();
+    return op == "/" ? a / b : a % b;
+  }
+
+  Value unary() {
+    if (accept("!")) {
+      const Value value = unary();
+      return value ? Value(*value == 0 ? 1 : 0) : Value();
+    }
+    if (accept("~")) {
+      const Value value = unary();
+      return value ? Value(wrap(~static_cast<std::uint64_t>(*value))) : Value();
+    }
+    if (accept("-")) {
+      const Value value = unary();
+      return value ? Value(wrap(0 - static_cast<std::uint64_t>(*value))) : Value();
+    }
+    if (accept("+")) return unary();
+    return primary();
+  }
+
+  Value primary() {
+    if (accept("(")) {
+      const Value value = conditional();
+      expect(")");
+      return value;
+    }
+    const std::string_view token = token_;
+    if (token.empty() || !is_identifier_char(static_cast<unsigned char>(token[0]))) {
+      ok_ = false;
+      return Value();
+    }
+    advance();
+    if (token == "defined") {
+      const bool parenthesised = accept("(");
+      const std::string_view name = token_;
+      if (name.empty() || !is_identifier_char(static_cast<unsigned char>(name[0]))) {
+        ok_ = false;
+        return Value();
+      }
+      advance();
+      if (parenthesised) expect(")");
+      return defined(name);
+    }
+    if (token[0] >= '0' && token[0] <= '9') return number(token);
+    return value_of(token);
+  }
+
+  Value defined(std::string_view name) const {
+    for (const auto& [defined_name, value] : settings_.defined) {
+      if (defined_name == name) return 1;
+    }
+    for (const std::string& undefined_name : settings_.undefined) {
+      if (undefined_name == name) return 0;
+    }
+    return Value();
+  }
+
+  Value value_of(std::string_view name) const {
+    for (const auto& [defined_name, value] : settings_.defined) {
+      if (defined_name != name) continue;
+      const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+      return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
+    }
+    for (const std::string& undefined_name : settings_.undefined) {
+      if (undefined_name == name) return 0;
+    }
+    return Value();
+  }
+
+  // A decimal, octal or hexadecimal literal with "u" and "l" suffixes; a
+  // literal that does not fit is unknown.
+  static Value number(std::string_view text) noexcept {
+    unsigned base = 10;
+    std::size_t at = 0;
+    if (text.size() > 1 && text[0] == '0') {
+      if (text[1] == 'x' || text[1] == 'X') {
+        base = 16;
+        at = 2;
+      } else {
+        base = 8;
+        at = 1;
+      }
+    }
+    std::uint64_t value = 0;
+    std::size_t digits = 0;
+    for (; at < text.size(); ++at, ++digits) {
+      const char c = text[at];
+      unsigned digit = 16;
+      if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+      if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+      if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+      if (digit >= base) break;
+      if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) return Value();
+      value = value * base + digit;
+    }
+    if (base == 16 && digits == 0) return Value();
+    for (; at < text.size(); ++at) {
+      const char c = text[at];
+      if (c != 'u' && c != 'U' && c != 'l' && c != 'L') return Value();
+    }
+    return wrap(value);
+  }
+
+  std::string_view text_;
+  std::string_view token_;
+  const MacroSettings& settings_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+Truth decide_condition(std::string_view keyword, std::string_view rest,
+                       const MacroSettings& settings, bool& readable) {
+  std::string text;
+  if (keyword == "ifdef" || keyword == "elifdef") {
+    text = "defined(" + std::string(rest) + ")";
+  } else if (keyword == "ifndef" || keyword == "elifndef") {
+    text = "!defined(" + std::string(rest) + ")";
+  } else {
+    text.assign(rest);
+  }
+  const Value value = Evaluator(text, settings).evaluate(readable);
+  if (!value) return Truth::unknown;
+  return *value != 0 ? Truth::is_true : Truth::is_false;
+}
+
+}  // namespace dclsift
