@@ -113,7 +113,7 @@ const Word* implicit_int_place(const WordList& declaration) noexcept {
 // punctuation.
 class LineTokens {
  public:
-  explicit LineTokens(const Options& options) : options_(options) {}
+  explicit LineTokens(const Options& options) : options_(options) { tokens_.reserve(64); }
 
   void add_words(const WordList& list, const Word* int_before = nullptr) {
     for (const Word* node = list.first(); node != nullptr; node = node->next) {
@@ -162,6 +162,7 @@ class LineTokens {
   void leave_out_words() {
     if (options_.left_out.empty()) return;
     std::vector<Token> kept;
+    kept.reserve(tokens_.size());
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const Token& token = tokens_[i];
       const bool named = token.word && std::find(options_.left_out.begin(), options_.left_out.end(),

@@ -72,7 +72,8 @@ class Conditions {
              const MacroSettings* settings = nullptr) noexcept
       : skip_alternatives_(skip_alternatives),
         warnings_(warnings),
-        settings_(settings != nullptr && settings->any() ? settings : nullptr) {}
+        settings_(settings != nullptr && settings->any() ? settings : nullptr),
+        observing_(skip_alternatives || warnings.warn != nullptr) {}
 
   /// Forgets the groups of the previous input.
   void start_input() noexcept;
@@ -109,7 +110,14 @@ class Conditions {
   /// delivered exact: only while a group is open or an include guard is
   /// awaited. Outside every group nothing reads them but as differences
   /// from a group's opening, and a group's opening resets them.
-  [[nodiscard]] bool tracking() const noexcept { return depth_ > 0 || guard_pending_; }
+  [[nodiscard]] bool tracking() const noexcept {
+    return observing_ && (depth_ > 0 || guard_pending_);
+  }
+
+  /// Whether the conditions need what the reading delivers: with -c (which
+  /// writes them and reads alternatives apart) and -w (which warns about
+  /// them); not when they only decide (-D, -U).
+  [[nodiscard]] bool observing() const noexcept { return observing_; }
 
   /// Whether the directive whose "#" has just been read can be dropped
   /// unread, as the bytes in hand after it show: its keyword is no
@@ -159,6 +167,7 @@ class Conditions {
   bool skip_alternatives_;
   ConditionWarnings warnings_;
   const MacroSettings* settings_;      // null: nothing is decided
+  bool observing_;
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
   std::size_t depth_ = 0;              // for their memory
   std::size_t unguarded_ = 0;          // open groups that are no include guard

@@ -144,7 +144,7 @@ inline bool breaks_flat_list(unsigned char c) noexcept {
 /// and while tokens given back wait (their lookahead is no character).
 template <class Take>
 bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
-  if (in.reference_path() || state.conditions != nullptr) return false;
+  if (in.reference_path() || state.conditions_observe) return false;
   const unsigned char* const pos = in.pos();
   const unsigned char* const end = in.end();
   const int c = state.lookahead;
@@ -199,7 +199,7 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
 /// back wait (their lookahead is no character).
 template <class GoOn>
 bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
-  if (in.reference_path() || state.conditions != nullptr) return false;
+  if (in.reference_path() || state.conditions_observe) return false;
   const unsigned char* const begin = in.begin();
   const unsigned char* const end = in.end();
   const unsigned char* p = in.pos();

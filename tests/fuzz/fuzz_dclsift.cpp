@@ -1,7 +1,8 @@
 // Runs the whole tool in process on arbitrary bytes. The first byte picks the
 // options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c, bit 4: -w) and, in
 // its high bits, the size of the buffer that the bulk reader reads through;
-// the rest is standard input. Whatever the bytes, the run must end with
+// the second picks more (bit 0: -t, bit 1: -u, bit 2: -x UNUSED, bit 3: -DA,
+// bit 4: -UB, bit 5: -DX=3); the rest is standard input. Whatever the bytes, the run must end with
 // status 0, nothing on standard error but warnings (with -w), and output made
 // of the preamble, whole prototype lines (and, with -c, directive lines) and
 // the trailer, the same as without -w; and the plain byte-at-a-time reader
@@ -84,7 +85,7 @@ std::string read_whole(const std::filesystem::path& path) {
 
 // The pieces of `source` between separators as named files, read as one run
 // to standard output, with -o and with -f: all three give the same text.
-void check_named_run(std::string_view letters, std::string_view source) {
+void check_named_run(const std::vector<std::string_view>& options, std::string_view source) {
   constexpr std::string_view kSeparator = "\n\x1e\n";
   if (source.find(kSeparator) == std::string_view::npos) return;
   namespace fs = std::filesystem;
@@ -105,9 +106,11 @@ void check_named_run(std::string_view letters, std::string_view source) {
   const std::string header = (dir / "out.h").string();
   const std::string list_name = (dir / "names").string();
   std::ofstream(list_name, std::ios::binary) << list;
-  std::vector<std::string_view> plain = {letters};
-  std::vector<std::string_view> into_file = {letters, "-o", header};
-  std::vector<std::string_view> listed = {letters, "-o", header, "-f", list_name};
+  std::vector<std::string_view> plain = options;
+  std::vector<std::string_view> into_file = options;
+  into_file.insert(into_file.end(), {"-o", header});
+  std::vector<std::string_view> listed = into_file;
+  listed.insert(listed.end(), {"-f", list_name});
   for (const std::string& name : names) {
     plain.push_back(name);
     into_file.push_back(name);
@@ -141,8 +144,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool warnings = (flags & 16u) != 0;
   if (warnings) letters += 'w';
   args.push_back(letters);
+  const unsigned more = size > 1 ? data[1] : 0;
+  if (more & 1u) args.emplace_back("-t");
+  if (more & 2u) args.emplace_back("-u");
+  if (more & 4u) args.emplace_back("-xUNUSED");
+  if (more & 8u) args.emplace_back("-DA");
+  if (more & 16u) args.emplace_back("-UB");
+  if (more & 32u) args.emplace_back("-DX=3");
 
-  const std::string_view source(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t skipped = size > 1 ? 2 : 1;
+  const std::string_view source(reinterpret_cast<const char*>(data + skipped), size - skipped);
   std::vector<unsigned char> buffer(kBufferSizes[flags >> 5]);
   dclsift::InputStream in(source, buffer);
   std::string out_text;
@@ -161,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (warnings) {
     // The warnings change nothing on standard output.
     const std::string quiet_letters = letters.substr(0, letters.size() - 1);
-    const std::vector<std::string_view> quiet_args = {quiet_letters};
+    std::vector<std::string_view> quiet_args = args;
+    quiet_args[0] = quiet_letters;
     dclsift::InputStream again(source);
     std::string quiet_out;
     std::string quiet_err;
@@ -169,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(quiet_out == out_text && quiet_err.empty());
   }
 
-  check_named_run(letters, source);
+  check_named_run(args, source);
 
   const bool plain = (flags & 4u) != 0;
   std::string_view body = out_text;
