@@ -11,6 +11,8 @@
 // file written must hold what the run to standard output writes, and the
 // same with the names given through -f.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -89,7 +91,9 @@ void check_named_run(const std::vector<std::string_view>& options, std::string_v
   constexpr std::string_view kSeparator = "\n\x1e\n";
   if (source.find(kSeparator) == std::string_view::npos) return;
   namespace fs = std::filesystem;
-  static const fs::path dir = fs::temp_directory_path() / "dclsift-fuzz-named";
+  // One folder for each process: fuzzers run side by side.
+  static const fs::path dir =
+      fs::temp_directory_path() / ("dclsift-fuzz-named-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::vector<std::string> names;
   std::string list;
