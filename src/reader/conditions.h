@@ -166,7 +166,7 @@ class Conditions {
 
   bool skip_alternatives_;
   ConditionWarnings warnings_;
-  const MacroSettings* settings_;      // null: nothing is decided
+  const MacroSettings* settings_;  // null: nothing is decided
   bool observing_;
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
   std::size_t depth_ = 0;              // for their memory
