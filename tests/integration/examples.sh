@@ -56,7 +56,7 @@ mk check >/dev/null || fail "make check: an up-to-date header was reported"
 # A failed run leaves the header as it was.
 cp "$dir/geometry.h" "$work/before.h"
 edit "$dir/legacy.c" "int added(void) { return 1; }"
-if mk DCLSIFT="$tool -x" >/dev/null 2>&1; then fail "make: failed run not reported"; fi
+if mk DCLSIFT="$tool -q" >/dev/null 2>&1; then fail "make: failed run not reported"; fi
 cmp -s "$dir/geometry.h" "$work/before.h" || fail "make: failed run changed the header"
 [ ! -e "$dir/geometry.h.tmp" ] || fail "make: temporary file left behind"
 if out=$(mk check 2>&1); then fail "make check: an out-of-date header passed"; fi
