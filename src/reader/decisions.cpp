@@ -47,10 +47,12 @@ class Evaluator {
         ++length;
       }
     } else if (text_.size() >= 2) {
-      static constexpr std::string_view kPairs[] = {"<<", ">>", "<=", ">=", "==", "!=", "&&", "||"};
-      for (const std::string_view pair : kPairs) {
-        if (text_.substr(0, 2) == pair) length = 2;
-      }
+      // The operators of two characters: << >> <= >= == != && ||.
+      const char a = text_[0];
+      const char b = text_[1];
+      const bool pair = ((a == '<' || a == '>') && (b == a || b == '=')) ||
+                        ((a == '=' || a == '!') && b == '=') || ((a == '&' || a == '|') && b == a);
+      if (pair) length = 2;
     }
     token_ = text_.substr(0, length);
     text_.remove_prefix(length);
@@ -101,9 +103,9 @@ class Evaluator {
   }
 
   Value logical_and() {
-    Value left = binary(0);
+    Value left = binary(1);
     while (ok_ && accept("&&")) {
-      const Value right = binary(0);
+      const Value right = binary(1);
       if (truth(left, false) || truth(right, false)) {
         left = 0;
       } else if (left && right) {
@@ -115,23 +117,47 @@ class Evaluator {
     return left;
   }
 
-  // The binary operators from | down to * / %, by level.
-  Value binary(int level) {
-    static constexpr std::string_view kLevels[][4] = {
-        {"|"},        {"^"},      {"&"},           {"==", "!="}, {"<", ">", "<=", ">="},
-        {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"},
-    };
-    constexpr int kCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
-    if (level == kCount) return unary();
-    Value left = binary(level + 1);
+  // How tightly a binary operator from | to * / % binds (0: no such
+  // operator), told by its first byte and length.
+  static int precedence(std::string_view op) noexcept {
+    if (op.empty() || op.size() > 2) return 0;
+    const char second = op.size() == 2 ? op[1] : '\0';
+    switch (op[0]) {
+      case '|':
+        return second == '\0' ? 1 : 0;
+      case '^':
+        return 2;
+      case '&':
+        return second == '\0' ? 3 : 0;
+      case '=':
+        return second == '=' ? 4 : 0;
+      case '!':
+        return second == '=' ? 4 : 0;
+      case '<':
+      case '>':
+        return second == op[0] ? 6 : 5;
+      case '+':
+      case '-':
+        return 7;
+      case '*':
+      case '/':
+      case '%':
+        return 8;
+      default:
+        return 0;
+    }
+  }
+
+  // The binary operators that bind at least as tightly as `least`, by
+  // precedence climbing.
+  Value binary(int least) {
+    Value left = unary();
     for (;;) {
-      std::string_view op;
-      for (const std::string_view candidate : kLevels[level]) {
-        if (!candidate.empty() && token_ == candidate) op = candidate;
-      }
-      if (op.empty() || !ok_) return left;
+      const int binds = precedence(token_);
+      if (binds == 0 || binds < least || !ok_) return left;
+      const std::string_view op = token_;
       advance();
-      const Value right = binary(level + 1);
+      const Value right = binary(binds + 1);
       left = left && right ? apply(op, *left, *right) : Value();
     }
   }
