@@ -85,7 +85,9 @@ struct Scan {
   // With -u: each line written for this input (without its -n comment),
   // with, under -c, the groups it stands under.
   std::unordered_set<std::string> lines_written;
-  std::string line_key;
+  std::string line_key;         // the line, then the groups it stands under
+  std::size_t line_length = 0;  // of the line in `line_key`
+  Options unnumbered;           // the options, without -n
   // With -w: a typedef's block has just been read, and the declaration
   // after it names the type.
   bool typedef_block = false;
@@ -169,18 +171,16 @@ void enter_enclosing_groups(Scan& scan) {
 
 // With -u: whether the line that `print` writes (given a sink and options)
 // was written already for this input, under the same #if groups with -c;
-// it is noted as written otherwise.
+// it is noted as written otherwise, and kept for `write_kept_line`.
 template <class Print>
 bool written_before(Scan& scan, Print&& print) {
-  if (!scan.options.unique_lines) return false;
   scan.line_key.clear();
   {
-    Options plain = scan.options;
-    plain.line_numbers = false;
     OutputSink aside(scan.line_key);
-    print(aside, plain);
+    print(aside, scan.unnumbered);
     aside.flush();
   }
+  scan.line_length = scan.line_key.size();
   if (scan.options.keep_conditions) {
     const Conditions& conditions = *scan.state.conditions;
     const std::span<const ConditionGroup> open = conditions.groups();
@@ -193,16 +193,27 @@ bool written_before(Scan& scan, Print&& print) {
   return !scan.lines_written.insert(scan.line_key).second;
 }
 
+// With -u: writes the line that `written_before` kept, after its -n comment.
+void write_kept_line(Scan& scan, std::int64_t line) {
+  if (scan.options.line_numbers) print_line_comment(scan.out, line);
+  scan.out.write(std::string_view(scan.line_key).substr(0, scan.line_length));
+}
+
 void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
                       std::int64_t paren_line) {
-  if (written_before(scan, [&](OutputSink& out, const Options& options) {
+  const bool unique = scan.options.unique_lines;
+  if (unique && written_before(scan, [&](OutputSink& out, const Options& options) {
         print_prototype(out, options, declaration, parameters, paren_line);
       })) {
     return;
   }
   enter_enclosing_groups(scan);
   const std::uint64_t start = scan.out.written();
-  print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
+  if (unique) {
+    write_kept_line(scan, paren_line);
+  } else {
+    print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
+  }
   if (scan.warnings.enabled()) {
     check_second_prototype(scan, declaration, parameters, paren_line, start);
   }
@@ -576,13 +587,18 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
     if (!head.to_print || literals_at_close != literals) return true;
     declaration.append("(");
     for (const std::string& token : scan.call_tokens) declaration.append(token);
-    if (written_before(scan, [&](OutputSink& out, const Options& options) {
+    const bool unique = scan.options.unique_lines;
+    if (unique && written_before(scan, [&](OutputSink& out, const Options& options) {
           print_macro_head(out, options, declaration, paren_line);
         })) {
       return true;
     }
     enter_enclosing_groups(scan);
-    print_macro_head(scan.out, scan.options, declaration, paren_line);
+    if (unique) {
+      write_kept_line(scan, paren_line);
+    } else {
+      print_macro_head(scan.out, scan.options, declaration, paren_line);
+    }
     return true;
   }
   // No body: the call is read again as a parameter list, with the token
@@ -701,6 +717,10 @@ bool scan_declaration(Scan& scan) {
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
                       TypedefNames& typedefs, Warnings& warnings) {
   Scan scan(in, state, options, out, typedefs, warnings);
+  if (options.unique_lines) {
+    scan.unnumbered = options;
+    scan.unnumbered.line_numbers = false;
+  }
   scan.parser.typedefs = &typedefs;
   if (warnings.enabled()) scan.parser.warnings = &warnings;
   while (scan_declaration(scan)) {

@@ -8,9 +8,6 @@
 
 namespace dclsift {
 
-namespace {
-
-// "/*       3 */ ": the number right-aligned in eight columns, wider if needed.
 void print_line_comment(OutputSink& out, std::int64_t line) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
@@ -20,6 +17,8 @@ void print_line_comment(OutputSink& out, std::int64_t line) {
   out.write(std::string_view(digits, width));
   out.write(" */ ");
 }
+
+namespace {
 
 // Each word as it is; a word that begins like a name is followed by a space.
 // "int " goes before the node `int_before`, if there is one. A word is

@@ -30,6 +30,10 @@ struct Options {
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line);
 
+/// Writes the -n comment before a prototype line: "/*       3 */ ", the
+/// number right-aligned in eight columns, wider if needed.
+void print_line_comment(OutputSink& out, std::int64_t line);
+
 /// Writes the head of a definition that a macro makes, as it stands: its
 /// words (those before the macro's call and the call's), then ";", with the
 /// line-number comment first under -n; no "P((" and no "int" are added.

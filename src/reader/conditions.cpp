@@ -12,7 +12,7 @@ namespace dclsift {
 
 namespace {
 
-// What `skip_branch` returns at a branch line of the group it passes over.
+// What `pass_over_group` returns at a branch line of the group it passes over.
 constexpr int kBranchFound = -5;
 
 enum class Keyword { other, opening, branch, closing };
@@ -182,11 +182,10 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
           group.decided_true = true;
         } else if (truth == Truth::is_false) {
           group.written_opened = false;
-          std::string next;
-          std::int64_t next_line = line;
-          c = skip_branch(in, state, next, next_line);
+          BranchLine next;
+          c = pass_over_group(in, state, &next);
           if (c != kBranchFound) return c;
-          return decide_branches(in, state, std::move(next), next_line, false);
+          return decide_branches(in, state, std::move(next), false);
         } else {
           group.any_unknown = true;
         }
@@ -195,7 +194,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
     }
     case Keyword::branch:
       if (c >= 0 && settings_ != nullptr && depth_ != 0) {
-        return decide_branches(in, state, std::string(keyword), line, true);
+        return decide_branches(in, state, {std::string(keyword), keyword_end, line}, true);
       }
       if (c >= 0) return change_branch(in, state, keyword, line);
       break;
@@ -296,40 +295,6 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
   low_water_ = std::min(low_water_, depth_);
 }
 
-// Passes over the rest of the group after a branch that left a construct
-// open, up to its #endif: comments are recognised, literals are not, nested
-// groups are counted. Returns the newline after the #endif, or -1.
-int Conditions::skip_rest_of_group(InputStream& in, ReaderState& state) {
-  int nested = 0;
-  bool line_start = true;
-  for (;;) {
-    int c = read_uncommented(in, state);
-    if (c < 0) return -1;
-    if (!line_start || c != '#') {
-      line_start = c == '\n' || (line_start && is_indentation(c));
-      if (!line_start) {
-        // The rest of the line up to a newline, a backslash or a slash holds
-        // nothing that matters here: it is passed over in hand.
-        in.advance_to(scan_directive(in.pos(), in.end()));
-      }
-      continue;
-    }
-    const std::int64_t line = state.line_number;
-    raw_.clear();
-    std::size_t keyword_end = 0;
-    c = read_keyword(in, state, raw_, keyword_, keyword_end);
-    const Keyword kind = classify(keyword_);
-    if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
-    if (kind == Keyword::opening) ++nested;
-    if (kind == Keyword::closing && nested-- == 0) {
-      close_group(state, line, false);
-      return c;
-    }
-    if (c < 0) return -1;
-    line_start = true;
-  }
-}
-
 Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {
   bool readable = true;
   const Truth truth = decide_condition(keyword, rest, *settings_, readable);
@@ -362,19 +327,18 @@ void Conditions::begin_branch(ReaderState& state, ConditionGroup& group) noexcep
 // `raw_`) of a group that -D and -U decide, reached after reading a branch
 // or after passing over one that was decided false: decided in turn, and
 // passed over while branches are decided false.
-int Conditions::decide_branches(InputStream& in, ReaderState& state, std::string keyword,
-                                std::int64_t line, bool after_reading) {
+int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine branch,
+                                bool after_reading) {
   for (;;) {
     ConditionGroup& group = stack_[depth_ - 1];
     if (group.decided_true) return skip_rest_of_group(in, state);
-    // The text after the keyword in `raw_`: it begins after the keyword.
-    const std::size_t at = raw_.find(keyword);
-    const std::string rest =
-        at == std::string::npos ? std::string() : raw_.substr(at + keyword.size());
+    const std::string_view keyword = branch.keyword;
+    const std::int64_t line = branch.line;
+    const std::string rest = raw_.substr(branch.rest_begin);
     const Truth truth = keyword == "else" ? (group.any_unknown ? Truth::unknown : Truth::is_true)
                                           : decide(keyword, rest, line);
     if (truth == Truth::is_false) {
-      const int c = skip_branch(in, state, keyword, line);
+      const int c = pass_over_group(in, state, &branch);
       if (c != kBranchFound) return c;
       after_reading = false;
       continue;
@@ -415,13 +379,13 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, std::string
   }
 }
 
-// Passes over a branch decided false, up to the branch line or the #endif
-// of its group (nested groups are counted; comments are recognised,
-// literals are not). At a branch line, returns kBranchFound with its
-// keyword in `keyword`, its text in `raw_` and its line in `line`; after
-// the #endif (which closes the group), the newline after it; or -1.
-int Conditions::skip_branch(InputStream& in, ReaderState& state, std::string& keyword,
-                            std::int64_t& line) {
+// Passes over lines of the group: after a branch that left a construct open
+// (`branch` null), up to its #endif; after a branch decided false, up to its
+// next branch line, which is returned as kBranchFound with `branch` filled
+// and its text in `raw_`, or its #endif. Comments are recognised, literals
+// are not, nested groups are counted. After the #endif, which closes the
+// group, returns the newline after it; or -1.
+int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch) {
   int nested = 0;
   bool line_start = true;
   for (;;) {
@@ -429,28 +393,31 @@ int Conditions::skip_branch(InputStream& in, ReaderState& state, std::string& ke
     if (c < 0) return -1;
     if (!line_start || c != '#') {
       line_start = c == '\n' || (line_start && is_indentation(c));
-      if (!line_start) in.advance_to(scan_directive(in.pos(), in.end()));
+      if (!line_start) {
+        // The rest of the line up to a newline, a backslash or a slash holds
+        // nothing that matters here: it is passed over in hand.
+        in.advance_to(scan_directive(in.pos(), in.end()));
+      }
       continue;
     }
-    const std::int64_t directive_line = state.line_number;
+    const std::int64_t line = state.line_number;
     raw_.clear();
     std::size_t keyword_end = 0;
     c = read_keyword(in, state, raw_, keyword_, keyword_end);
     const Keyword kind = classify(keyword_);
-    if (nested == 0 && kind == Keyword::branch) {
+    if (branch != nullptr && nested == 0 && kind == Keyword::branch) {
       if (c >= 0 && c != '\n') {
         raw_.push_back(static_cast<char>(c));
         c = read_line_recorded(in, state, raw_);
       }
       if (c < 0) return -1;
-      keyword = keyword_;
-      line = directive_line;
+      *branch = {keyword_, keyword_end, line};
       return kBranchFound;
     }
     if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
     if (kind == Keyword::opening) ++nested;
     if (kind == Keyword::closing && nested-- == 0) {
-      close_group(state, directive_line, false);
+      close_group(state, line, false);
       return c;
     }
     if (c < 0) return -1;

@@ -153,10 +153,18 @@ class Conditions {
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
-  int skip_rest_of_group(InputStream& in, ReaderState& state);
-  int decide_branches(InputStream& in, ReaderState& state, std::string keyword, std::int64_t line,
-                      bool after_reading);
-  int skip_branch(InputStream& in, ReaderState& state, std::string& keyword, std::int64_t& line);
+  // A branch line met while a group is passed over: its keyword, where the
+  // text after the keyword begins in `raw_`, and its line.
+  struct BranchLine {
+    std::string keyword;
+    std::size_t rest_begin = 0;
+    std::int64_t line = 0;
+  };
+  int pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch);
+  int skip_rest_of_group(InputStream& in, ReaderState& state) {
+    return pass_over_group(in, state, nullptr);
+  }
+  int decide_branches(InputStream& in, ReaderState& state, BranchLine branch, bool after_reading);
   Truth decide(std::string_view keyword, std::string_view rest, std::int64_t line);
   void make_transparent(ConditionGroup& group) noexcept;
   void begin_branch(ReaderState& state, ConditionGroup& group) noexcept;
