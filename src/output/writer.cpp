@@ -107,124 +107,295 @@ const Word* implicit_int_place(const WordList& declaration) noexcept {
   return place != nullptr ? place : name;
 }
 
-// A prototype line as a list of tokens, for -t and -x: the words, with
-// "int" where the head gets it, and the wrapper's and the line's own
-// punctuation.
-class LineTokens {
+// The tokens of one word list as a prototype line shows them, from a word
+// on: its words, empty ones passed over, with "int" before `int_before`.
+class ListTokens {
  public:
-  explicit LineTokens(const Options& options) : options_(options) { tokens_.reserve(64); }
-
-  void add_words(const WordList& list, const Word* int_before = nullptr) {
-    for (const Word* node = list.first(); node != nullptr; node = node->next) {
-      if (node->empty()) continue;
-      if (node == int_before) tokens_.push_back({"int", true});
-      const std::string_view text = node->view();
-      // The separator between two parameters is a comma and a space.
-      tokens_.push_back(text == ", " ? Token{", ", false} : Token{text, true});
-    }
+  // From `node` (not an empty one), at the "int" put in before it if
+  // `at_int`.
+  ListTokens(const Word* node, const Word* int_before, bool at_int) noexcept
+      : node_(node), int_before_(int_before), at_int_(at_int) {}
+  [[nodiscard]] bool done() const noexcept { return node_ == nullptr; }
+  // The word at hand; null for the "int" put in.
+  [[nodiscard]] const Word* word() const noexcept { return at_int_ ? nullptr : node_; }
+  [[nodiscard]] const char* text() const noexcept { return at_int_ ? "int" : node_->text(); }
+  [[nodiscard]] std::string_view view() const noexcept {
+    return at_int_ ? std::string_view("int") : node_->view();
   }
-  // Punctuation of the wrapper or the line, which no space follows.
-  void add(std::string_view text) { tokens_.push_back({text, false}); }
-
-  // Writes the line: the words that -x names left out, with the group
-  // after each, and spaced as today or, with -t, as people write C.
-  void write(OutputSink& out) {
-    leave_out_words();
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      if (!options_.conventional_spacing) {
-        out.write(tokens_[i].text);
-        if (tokens_[i].word && is_name(tokens_[i].text)) out.put(' ');
-        continue;
-      }
-      out.write(text(i) == "," ? "," : tokens_[i].text);
-      if (i + 1 < tokens_.size() && conventional_space(i)) out.put(' ');
+  void advance() noexcept {
+    if (at_int_) {
+      at_int_ = false;
+      return;
     }
+    node_ = node_->next;
+    settle();
   }
 
  private:
-  struct Token {
-    std::string_view text;
-    bool word;  // from a word list, not the line's own punctuation
-  };
-
-  static bool is_name(std::string_view text) noexcept {
-    return is_identifier_char(static_cast<unsigned char>(text[0]));
+  void settle() noexcept {
+    while (node_ != nullptr && node_->empty()) node_ = node_->next;
+    at_int_ = node_ != nullptr && node_ == int_before_;
   }
-
-  // The token's text as -t reads it: the parameter separator is a comma.
-  [[nodiscard]] std::string_view text(std::size_t i) const noexcept {
-    return tokens_[i].text == ", " && !tokens_[i].word ? std::string_view(",") : tokens_[i].text;
-  }
-
-  // The tokens of the line without each word that -x names and the balanced
-  // parenthesised group right after it, if there is one.
-  void leave_out_words() {
-    if (options_.left_out.empty()) return;
-    std::vector<Token> kept;
-    kept.reserve(tokens_.size());
-    for (std::size_t i = 0; i < tokens_.size(); ++i) {
-      const Token& token = tokens_[i];
-      const bool named = token.word && std::find(options_.left_out.begin(), options_.left_out.end(),
-                                                 token.text) != options_.left_out.end();
-      if (!named) {
-        kept.push_back(token);
-        continue;
-      }
-      if (i + 1 < tokens_.size() && tokens_[i + 1].word && tokens_[i + 1].text == "(") {
-        std::size_t depth = 0;
-        std::size_t end = i + 1;
-        for (; end < tokens_.size() && tokens_[end].word; ++end) {
-          if (tokens_[end].text == "(") ++depth;
-          if (tokens_[end].text == ")" && --depth == 0) break;
-        }
-        // A group that the words do not close is no group of the word's.
-        if (end < tokens_.size() && tokens_[end].word) i = end;
-      }
-    }
-    tokens_.swap(kept);
-  }
-
-  // Whether -t puts a space between token `i` and the next: one between two
-  // words, none after "*", "(" or "[" and none before ")", ",", ";", "[" or
-  // "]", none before a "(" unless a word or ")" stands before it and "*"
-  // after it, and one after a comma that no ")" follows.
-  bool conventional_space(std::size_t i) const noexcept {
-    const std::string_view a = text(i);
-    const std::string_view b = text(i + 1);
-    if (a == ",") return b != ")";
-    if (a == "*" || a == "(" || a == "[") return false;
-    if (b == ")" || b == "," || b == ";" || b == "[" || b == "]") return false;
-    if (b == "(") {
-      return (is_name(a) || a == ")") && i + 2 < tokens_.size() && text(i + 2) == "*";
-    }
-    if (is_name(a)) return true;
-    return (a == ")" || a == "]") && is_name(b);
-  }
-
-  const Options& options_;
-  std::vector<Token> tokens_;
+  const Word* node_;
+  const Word* int_before_;
+  bool at_int_ = false;
 };
 
-// Whether a line is written through `LineTokens`: only -t and -x need it.
+// Writes a prototype line token by token for -t and -x: each word that -x
+// names is left out, with the balanced parenthesised group right after it
+// if there is one, and the tokens are spaced as today or, with -t, as people
+// write C.
+class LineWriter {
+ public:
+  LineWriter(OutputSink& out, const Options& options) noexcept
+      : out_(out), options_(options), spacing_(options.conventional_spacing) {
+    for (const std::string& word : options.left_out) note_left_out(word);
+  }
+
+  // The words of a list; the separator between two parameters, ", ", is no
+  // word.
+  void add_words(const WordList& list, const Word* int_before = nullptr) {
+    const bool leaving = !options_.left_out.empty();
+    if (spacing_) {
+      leaving ? add_list<true, true>(list, int_before) : add_list<true, false>(list, int_before);
+    } else {
+      leaving ? add_list<false, true>(list, int_before) : add_list<false, false>(list, int_before);
+    }
+  }
+  // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
+  // space goes inside it, whatever the spacing.
+  void add(std::string_view run) {
+    const char first = run[0] == 'P' ? kName : run[0];
+    if (spacing_ && !place(first)) return;
+    out_.write(run);
+    last_ = run.back();
+  }
+  // Ends the line: a "(" held back is written.
+  void finish() {
+    if (open_held_) put_char('(');
+    open_held_ = false;
+    out_.put('\n');
+  }
+
+ private:
+  // What a token is to the spacing: a name, one punctuation character
+  // (the separator counts as a comma), or anything else.
+  static constexpr char kName = 'a';
+  static constexpr char kOther = '\0';
+
+  static bool is_separator(const char* text) noexcept {
+    return text[0] == ',' && text[1] == ' ' && text[2] == '\0';
+  }
+
+  // Word by word, as a line without -t or -x is written: most words need
+  // no look beyond the word before them. A word that -x names is passed
+  // over with its group, and so is the "int" put in when -x names "int".
+  template <bool kSpacing, bool kLeaving>
+  void add_list(const WordList& list, const Word* int_before) {
+    for (const Word* node = list.first(); node != nullptr; node = node->next) {
+      const char* const text = node->text();
+      if (text[0] == '\0') continue;
+      if (node == int_before) {
+        if (kLeaving && left_out("int")) {
+          ListTokens tokens(node, int_before, true);
+          pass_over_group(tokens);
+          if (tokens.word() != nullptr) {
+            node = tokens.word();  // the ")" that closes the group
+            continue;
+          }
+        } else {
+          add_word<kSpacing>(nullptr, "int", kName);
+        }
+      }
+      if (is_separator(text)) {
+        if (!kSpacing) {
+          out_.write(", ");
+        } else if (place(',')) {
+          put_char(',');
+        }
+        continue;
+      }
+      if (kLeaving && left_out(text)) {
+        ListTokens tokens(node, int_before, false);
+        pass_over_group(tokens);
+        node = tokens.word();  // the word itself, or the ")" that closes its group
+        continue;
+      }
+      add_word<kSpacing>(node, {}, kind_of(text));
+    }
+  }
+
+  // One word that the line keeps (`text`, or the node's when there is one).
+  template <bool kSpacing>
+  [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, char kind) {
+    if (!kSpacing) {
+      put_word(node, text, false, kind == kName);
+    } else if (!open_held_ && kind != '(') [[likely]] {
+      // The space before the word is decided by the two alone.
+      const bool space = started_ && conventional_space(last_, kind);
+      last_ = kind;
+      started_ = true;
+      put_word(node, text, space, false);
+    } else if (place(kind)) {
+      put_word(node, text, false, false);
+    }
+  }
+
+  static char kind_of(const char* text) noexcept {
+    if (is_identifier_char(static_cast<unsigned char>(text[0]))) return kName;
+    return text[1] == '\0' ? text[0] : kOther;
+  }
+  // The first three bytes of the words that -x names (a NUL for a shorter
+  // word), as sets of bytes that most words fail at once.
+  void note_left_out(std::string_view word) noexcept {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto byte = static_cast<unsigned char>(i < word.size() ? word[i] : '\0');
+      first_bytes_[i][byte / 64] |= std::uint64_t{1} << (byte % 64);
+      if (i >= word.size()) break;
+    }
+  }
+  [[nodiscard]] bool may_be_left_out(const char* text) const noexcept {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((first_bytes_[i][byte / 64] >> (byte % 64) & 1) == 0) return false;
+      if (byte == 0) break;
+    }
+    return true;
+  }
+  [[nodiscard]] bool left_out(const char* text) const noexcept {
+    if (!may_be_left_out(text)) return false;
+    const std::string_view word(text);
+    return std::find(options_.left_out.begin(), options_.left_out.end(), word) !=
+           options_.left_out.end();
+  }
+
+  // At a word that -x names: passes over the group right after it, to the
+  // ")" that closes it, when the words of the list close it before the
+  // next separator; else over the word alone.
+  static void pass_over_group(ListTokens& tokens) noexcept {
+    ListTokens group = tokens;
+    group.advance();
+    if (group.done() || group.view() != "(") return;
+    std::size_t depth = 0;
+    for (; !group.done() && group.view() != ", "; group.advance()) {
+      const std::string_view text = group.view();
+      if (text == "(") ++depth;
+      if (text == ")" && --depth == 0) {
+        tokens = group;
+        return;
+      }
+    }
+  }
+
+  // Writes one character, straight into the sink's buffer when there is
+  // room.
+  [[gnu::always_inline]] void put_char(char c) {
+    std::size_t room = 0;
+    char* const at = out_.space(room);
+    if (room != 0) {
+      *at = c;
+      out_.commit(1);
+      return;
+    }
+    out_.put(c);
+  }
+
+  // Writes a word (`text`, or the node's when there is one), with a space
+  // before it if `before` and after it if `after`: a node's straight into
+  // the sink's buffer when it fits there.
+  [[gnu::always_inline]] void put_word(const Word* word, std::string_view text, bool before,
+                                       bool after) {
+    std::size_t room = 0;
+    char* const at = word != nullptr ? out_.space(room) : nullptr;
+    if (at != nullptr && room > 1) [[likely]] {
+      at[0] = ' ';
+      const std::size_t lead = before ? 1 : 0;
+      const std::size_t length = word->copy_into(at + lead, room - lead);
+      if (length < room - lead) [[likely]] {  // with a byte to spare, for the space
+        at[lead + length] = ' ';
+        out_.commit(lead + length + (after ? 1 : 0));
+        return;
+      }
+    }
+    put_word_through(word != nullptr ? word->view() : text, before, after);
+  }
+  [[gnu::noinline]] void put_word_through(std::string_view text, bool before, bool after) {
+    if (before) out_.put(' ');
+    out_.write(text);
+    if (after) out_.put(' ');
+  }
+
+  // With -t, before the next token that the line keeps, of kind `kind`:
+  // writes the space before it, decided by the token before and, before a
+  // "(", by the token after. That "(" is held back until the next token
+  // comes: false when `kind` is such a "(", which is then not to be
+  // written.
+  bool place(char kind) {
+    if (open_held_) {
+      // A space before the "(" when a name or ")" stands before it and "*"
+      // after it.
+      if (kind == '*' && (before_open_ == kName || before_open_ == ')')) put_char(' ');
+      put_char('(');
+      open_held_ = false;
+      last_ = '(';
+    }
+    if (started_) {
+      if (kind == '(' && last_ != ',' && last_ != '*' && last_ != '(' && last_ != '[') {
+        open_held_ = true;
+        before_open_ = last_;
+        last_ = '(';
+        return false;
+      }
+      if (conventional_space(last_, kind)) put_char(' ');
+    }
+    last_ = kind;
+    started_ = true;
+    return true;
+  }
+
+  // Whether -t puts a space between tokens of kinds `a` and `b` (no "("):
+  // one between two words, none after "*", "(" or "[" and none before ")",
+  // ",", ";", "[" or "]", and one after a comma that no ")" follows.
+  static bool conventional_space(char a, char b) noexcept {
+    if (a == ',') return b != ')';
+    if (a == '*' || a == '(' || a == '[') return false;
+    switch (b) {
+      case ')':
+      case ',':
+      case ';':
+      case '[':
+      case ']':
+        return false;
+      default:
+        break;
+    }
+    if (a == kName) return true;
+    return (a == ')' || a == ']') && b == kName;
+  }
+
+  OutputSink& out_;
+  const Options& options_;
+  const bool spacing_;
+  bool started_ = false;    // a token has been written
+  char last_ = kOther;      // the kind of the token written last
+  bool open_held_ = false;  // a "(" is held back
+  char before_open_ = kOther;
+  std::uint64_t first_bytes_[3][4] = {};  // see `note_left_out`
+};
+
+// Whether a line is written through `LineWriter`: only -t and -x need it.
 bool needs_line_tokens(const Options& options) noexcept {
   return options.conventional_spacing || !options.left_out.empty();
 }
 
 void print_prototype_tokens(OutputSink& out, const Options& options, const WordList& declaration,
                             const WordList& parameters) {
-  LineTokens line(options);
+  LineWriter line(out, options);
   line.add_words(declaration, implicit_int_place(declaration));
-  if (options.ansi_wrapper) {
-    line.add("P");
-    line.add("(");
-  }
-  line.add("(");
+  line.add(options.ansi_wrapper ? "P((" : "(");
   line.add_words(parameters);
-  line.add(")");
-  if (options.ansi_wrapper) line.add(")");
-  line.add(";");
-  line.write(out);
-  out.put('\n');
+  line.add(options.ansi_wrapper ? "));" : ");");
+  line.finish();
 }
 
 }  // namespace
@@ -246,11 +417,10 @@ void print_macro_head(OutputSink& out, const Options& options, const WordList& w
                       std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
   if (needs_line_tokens(options)) [[unlikely]] {
-    LineTokens tokens(options);
-    tokens.add_words(words);
-    tokens.add(";");
-    tokens.write(out);
-    out.put('\n');
+    LineWriter writer(out, options);
+    writer.add_words(words);
+    writer.add(";");
+    writer.finish();
     return;
   }
   print_words(out, words);
