@@ -100,6 +100,64 @@ TEST(Writer, WordsCopiedIntoTheBufferGiveTheSameBytes) {
   EXPECT_EQ(written, expected);
 }
 
+// A held text is taken back or kept whole, whether it stayed in the buffer
+// or outgrew it, on both kinds of sink, with text before and after it.
+TEST(OutputSinkHold, TakesBackOrKeepsWhatWasWrittenSinceTheHold) {
+  struct Case {
+    std::size_t before;  // bytes written before the hold
+    std::size_t held;
+    bool keep;
+  };
+  const Case cases[] = {{0, 10, true},       {0, 10, false},      {16000, 1000, true},
+                        {16000, 1000, false}, {100, 40000, true},  {100, 40000, false},
+                        {16384, 5, false},    {16383, 70000, true}};
+  for (const Case& c : cases) {
+    const std::string before(c.before, 'b');
+    std::string held;
+    for (std::size_t i = 0; i < c.held; ++i) held.push_back(static_cast<char>('a' + i % 26));
+    const std::string expected = before + (c.keep ? held : "") + "end";
+    const auto write_through = [&](OutputSink& out) {
+      out.write(before);
+      out.hold();
+      // By pieces and by single characters, as lines are written.
+      for (std::size_t at = 0; at < held.size(); at += 7) {
+        if (at % 2 == 0) {
+          out.write(std::string_view(held).substr(at, 7));
+        } else {
+          for (const char ch : std::string_view(held).substr(at, 7)) out.put(ch);
+        }
+      }
+      EXPECT_EQ(out.held(), held);
+      EXPECT_EQ(out.written(), before.size() + held.size());
+      out.release(c.keep);
+      out.write("end");
+    };
+    std::string text;
+    {
+      OutputSink out(text);
+      write_through(out);
+    }
+    EXPECT_EQ(text, expected) << c.before << " " << c.held << " " << c.keep;
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("dclsift-hold-" + std::to_string(dclsift_tests::process_id()));
+    const int fd = dclsift_tests::open_for_writing(path.string().c_str());
+    ASSERT_GE(fd, 0);
+    {
+      OutputSink out(fd);
+      write_through(out);
+      ASSERT_TRUE(out.flush());
+    }
+    dclsift_tests::close_descriptor(fd);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>()};
+    file.close();
+    std::filesystem::remove(path);
+    EXPECT_EQ(written, expected) << c.before << " " << c.held << " " << c.keep;
+  }
+}
+
 // A head of storage classes and qualifiers alone gets "int" after them,
 // before what declares the name; a head with a type word gets none.
 TEST(Writer, ImplicitIntAfterStorageWords) {

@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <charconv>
 #include <vector>
 
 #include "decl/parameters.h"
 #include "reader/macros.h"
+#include "words/text_set.h"
 #include "words/word_list.h"
 
 namespace dclsift {
@@ -84,7 +85,7 @@ struct Scan {
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
   // With -u: each line written for this input (without its -n comment),
   // with, under -c, the groups it stands under.
-  std::unordered_set<std::string> lines_written;
+  TextSet lines_written;
   std::string line_key;         // the line, then the groups it stands under
   std::size_t line_length = 0;  // of the line in `line_key`
   Options unnumbered;           // the options, without -n
@@ -169,8 +170,14 @@ void enter_enclosing_groups(Scan& scan) {
                                 conditions.take_low_water());
 }
 
-// With -u: whether the line that `print` writes (given a sink and options)
-// was written already for this input, under the same #if groups with -c;
+void append_number(std::string& text, std::uint64_t number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// With -u and -c: whether the line that `print` writes (given a sink and
+// options) was written already for this input under the same #if groups;
 // it is noted as written otherwise, and kept for `write_kept_line`.
 template <class Print>
 bool written_before(Scan& scan, Print&& print) {
@@ -187,10 +194,11 @@ bool written_before(Scan& scan, Print&& print) {
     const std::size_t count = conditions.open_since_before(scan.first_word_mark);
     for (std::size_t i = 0; i < count; ++i) {
       if (open[i].guard) continue;
-      scan.line_key += '\0' + std::to_string(open[i].id) + ':' + std::to_string(open[i].branch());
+      append_number(scan.line_key += '\0', open[i].id);
+      append_number(scan.line_key += ':', open[i].branch());
     }
   }
-  return !scan.lines_written.insert(scan.line_key).second;
+  return !scan.lines_written.insert(scan.line_key);
 }
 
 // With -u: writes the line that `written_before` kept, after its -n comment.
@@ -199,22 +207,47 @@ void write_kept_line(Scan& scan, std::int64_t line) {
   scan.out.write(std::string_view(scan.line_key).substr(0, scan.line_length));
 }
 
+// Writes a prototype line, which `print` writes given a sink and options,
+// with the #if groups that lead to it under -c and its -n comment; `start`
+// is where the line begins in the output. With -u a line whose text
+// (without the comment) was written already for this input, under the
+// same groups with -c, is not written again: without -c it is written into
+// the sink and taken back, with -c it is made aside first, since the group
+// lines go before it. Returns whether the line was written.
+template <class Print>
+bool write_line(Scan& scan, std::int64_t line, std::uint64_t& start, Print&& print) {
+  OutputSink& out = scan.out;
+  if (!scan.options.unique_lines) {
+    enter_enclosing_groups(scan);
+    start = out.written();
+    print(out, scan.options);
+    return true;
+  }
+  if (!scan.options.keep_conditions) {
+    start = out.written();
+    out.hold();
+    if (scan.options.line_numbers) print_line_comment(out, line);
+    const std::size_t from = out.held().size();
+    print(out, scan.unnumbered);
+    const bool fresh = scan.lines_written.insert(out.held().substr(from));
+    out.release(fresh);
+    return fresh;
+  }
+  if (written_before(scan, print)) return false;
+  enter_enclosing_groups(scan);
+  start = out.written();
+  write_kept_line(scan, line);
+  return true;
+}
+
 void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
                       std::int64_t paren_line) {
-  const bool unique = scan.options.unique_lines;
-  if (unique && written_before(scan, [&](OutputSink& out, const Options& options) {
+  std::uint64_t start = 0;
+  const bool written =
+      write_line(scan, paren_line, start, [&](OutputSink& out, const Options& options) {
         print_prototype(out, options, declaration, parameters, paren_line);
-      })) {
-    return;
-  }
-  enter_enclosing_groups(scan);
-  const std::uint64_t start = scan.out.written();
-  if (unique) {
-    write_kept_line(scan, paren_line);
-  } else {
-    print_prototype(scan.out, scan.options, declaration, parameters, paren_line);
-  }
-  if (scan.warnings.enabled()) {
+      });
+  if (written && scan.warnings.enabled()) {
     check_second_prototype(scan, declaration, parameters, paren_line, start);
   }
 }
@@ -587,18 +620,10 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
     if (!head.to_print || literals_at_close != literals) return true;
     declaration.append("(");
     for (const std::string& token : scan.call_tokens) declaration.append(token);
-    const bool unique = scan.options.unique_lines;
-    if (unique && written_before(scan, [&](OutputSink& out, const Options& options) {
-          print_macro_head(out, options, declaration, paren_line);
-        })) {
-      return true;
-    }
-    enter_enclosing_groups(scan);
-    if (unique) {
-      write_kept_line(scan, paren_line);
-    } else {
-      print_macro_head(scan.out, scan.options, declaration, paren_line);
-    }
+    std::uint64_t start = 0;
+    write_line(scan, paren_line, start, [&](OutputSink& out, const Options& options) {
+      print_macro_head(out, options, declaration, paren_line);
+    });
     return true;
   }
   // No body: the call is read again as a parameter list, with the token

@@ -37,7 +37,13 @@ class OutputSink {
       target_->push_back(c);
       return;
     }
-    if (used_ == buffer_.size()) drain();
+    if (used_ == buffer_.size()) {
+      drain();
+      if (target_ != nullptr) {  // a held text moved out of the buffer
+        target_->push_back(c);
+        return;
+      }
+    }
     buffer_[used_++] = c;
   }
 
@@ -62,8 +68,26 @@ class OutputSink {
 
   /// How many bytes have been written to the sink so far.
   [[nodiscard]] std::uint64_t written() const noexcept {
+    if (spilled_) return drained_ + used_ + spill_.size();
     return target_ != nullptr ? target_->size() : drained_ + used_;
   }
+
+  /// Holds what is written from now on, until `release`, so that it can be
+  /// taken back: it stays in the buffer, or goes on in a string of its own
+  /// once the buffer is full. One hold at a time.
+  void hold() noexcept {
+    holding_ = true;
+    hold_at_ = target_ != nullptr ? target_->size() : used_;
+  }
+  /// The text written since `hold`.
+  [[nodiscard]] std::string_view held() const noexcept {
+    if (spilled_) return spill_;
+    if (target_ != nullptr) return std::string_view(*target_).substr(hold_at_);
+    return std::string_view(buffer_.data() + hold_at_, used_ - hold_at_);
+  }
+  /// Ends the hold: the text held stays written if `keep`, else it is taken
+  /// back.
+  void release(bool keep);
 
   /// The bytes written since `written()` was `from`, if they are all still
   /// in hand (in the buffer, or in the target string); else empty.
@@ -82,8 +106,9 @@ class OutputSink {
   [[nodiscard]] int error() const noexcept { return error_; }
 
  private:
-  void drain() noexcept;
-  void write_through(std::string_view text) noexcept;
+  void drain();
+  void spill();
+  void write_through(std::string_view text);
   void write_all(const char* data, std::size_t size) noexcept;
 
   int fd_ = -1;
@@ -91,6 +116,13 @@ class OutputSink {
   int error_ = 0;
   std::size_t used_ = 0;
   std::uint64_t drained_ = 0;  // bytes that left the buffer
+  // A hold: from `hold_at_` (in the buffer, or in the target string) on;
+  // once the buffer fills, the text held goes on in `spill_`, which is then
+  // the target until the hold ends.
+  bool holding_ = false;
+  bool spilled_ = false;
+  std::size_t hold_at_ = 0;
+  std::string spill_;
   // Only what `used_` counts is ever read, so the buffer is not cleared.
   std::array<char, 16384> buffer_;
 };
