@@ -21,6 +21,15 @@ class Evaluator {
     advance();
   }
 
+  // Whether `name` is defined, as in "#ifdef NAME".
+  [[nodiscard]] Value defined_name(std::string_view name) const { return defined(name); }
+
+  // The value of a name or number alone, as in "#if NAME".
+  [[nodiscard]] Value word(std::string_view token) const {
+    if (token[0] >= '0' && token[0] <= '9') return number(token);
+    return value_of(token);
+  }
+
   // The value of the whole text; `readable` false when it is no expression.
   Value evaluate(bool& readable) {
     const Value value = conditional();
@@ -231,7 +240,7 @@ class Evaluator {
     return value_of(token);
   }
 
-  Value defined(std::string_view name) const {
+  [[nodiscard]] Value defined(std::string_view name) const {
     for (const auto& [defined_name, value] : settings_.defined) {
       if (defined_name == name) return 1;
     }
@@ -293,10 +302,46 @@ class Evaluator {
   bool ok_ = true;
 };
 
+// The text without the white space around it.
+std::string_view trimmed(std::string_view text) noexcept {
+  while (!text.empty() && is_white_space(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && is_white_space(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+Truth truth_of(const Value& value) noexcept {
+  if (!value) return Truth::unknown;
+  return *value != 0 ? Truth::is_true : Truth::is_false;
+}
+
+// Most conditions are one name or one number ("#ifdef NAME", "#if 0"):
+// decided without the evaluator, or null when the text is any other.
+std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view rest,
+                                     const MacroSettings& settings) {
+  const std::string_view word = trimmed(rest);
+  if (word.empty()) return std::nullopt;
+  for (const char c : word) {
+    if (!is_identifier_char(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  const Evaluator names(std::string_view(), settings);
+  const bool defined_test = keyword.ends_with("def");  // ifdef, ifndef, elifdef, elifndef
+  if (!defined_test) return truth_of(names.word(word));
+  if (word[0] >= '0' && word[0] <= '9') return std::nullopt;  // no name: unreadable
+  const Value defined = names.defined_name(word);
+  if (!defined) return Truth::unknown;
+  const bool negated = keyword.ends_with("ndef");
+  return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
+}
+
 }  // namespace
 
 Truth decide_condition(std::string_view keyword, std::string_view rest,
                        const MacroSettings& settings, bool& readable) {
+  if (const std::optional<Truth> truth = decide_one_word(keyword, rest, settings)) return *truth;
   std::string text;
   if (keyword == "ifdef" || keyword == "elifdef") {
     text = "defined(" + std::string(rest) + ")";
@@ -305,9 +350,7 @@ Truth decide_condition(std::string_view keyword, std::string_view rest,
   } else {
     text.assign(rest);
   }
-  const Value value = Evaluator(text, settings).evaluate(readable);
-  if (!value) return Truth::unknown;
-  return *value != 0 ? Truth::is_true : Truth::is_false;
+  return truth_of(Evaluator(text, settings).evaluate(readable));
 }
 
 }  // namespace dclsift
