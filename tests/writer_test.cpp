@@ -29,6 +29,31 @@ std::string line_for(const Options& options, const std::vector<std::string>& dec
   return text;
 }
 
+// What `write` writes through a sink on a file descriptor, read back from
+// the file; empty, with a failed expectation, if the sink failed.
+template <class Write>
+std::string written_through_file(const char* tag, Write&& write) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      (std::string("dclsift-") + tag + "-" + std::to_string(dclsift_tests::process_id()));
+  const int fd = dclsift_tests::open_for_writing(path.string().c_str());
+  EXPECT_GE(fd, 0);
+  if (fd < 0) return {};
+  bool flushed = false;
+  {
+    OutputSink out(fd);
+    write(out);
+    flushed = out.flush();
+  }
+  dclsift_tests::close_descriptor(fd);
+  std::ifstream file(path, std::ios::binary);
+  std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  file.close();
+  std::filesystem::remove(path);
+  EXPECT_TRUE(flushed);
+  return written;
+}
+
 TEST(Writer, LineNumberCommentIsEightWideOrWider) {
   Options options;
   options.line_numbers = true;
@@ -77,25 +102,13 @@ TEST(Writer, WordsCopiedIntoTheBufferGiveTheSameBytes) {
       }
     }
   }
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      ("dclsift-writer-" + std::to_string(dclsift_tests::process_id()));
-  const int fd = dclsift_tests::open_for_writing(path.string().c_str());
-  ASSERT_GE(fd, 0);
-  {
-    OutputSink out(fd);
+  const std::string written = written_through_file("writer", [&](OutputSink& out) {
     for (int round = 0; round < 7; ++round) {
       for (const auto& [declaration, parameters] : lines) {
         print_prototype(out, options, declaration, parameters, 1);
       }
     }
-    ASSERT_TRUE(out.flush());
-  }
-  dclsift_tests::close_descriptor(fd);
-  std::ifstream file(path, std::ios::binary);
-  const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  file.close();
-  std::filesystem::remove(path);
+  });
   EXPECT_GT(written.size(), 4 * 16384u);
   EXPECT_EQ(written, expected);
 }
@@ -138,22 +151,7 @@ TEST(OutputSinkHold, TakesBackOrKeepsWhatWasWrittenSinceTheHold) {
       write_through(out);
     }
     EXPECT_EQ(text, expected) << c.before << " " << c.held << " " << c.keep;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("dclsift-hold-" + std::to_string(dclsift_tests::process_id()));
-    const int fd = dclsift_tests::open_for_writing(path.string().c_str());
-    ASSERT_GE(fd, 0);
-    {
-      OutputSink out(fd);
-      write_through(out);
-      ASSERT_TRUE(out.flush());
-    }
-    dclsift_tests::close_descriptor(fd);
-    std::ifstream file(path, std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>()};
-    file.close();
-    std::filesystem::remove(path);
+    const std::string written = written_through_file("hold", write_through);
     EXPECT_EQ(written, expected) << c.before << " " << c.held << " " << c.keep;
   }
 }
