@@ -121,7 +121,7 @@ TEST(OutputSinkHold, TakesBackOrKeepsWhatWasWrittenSinceTheHold) {
     std::size_t held;
     bool keep;
   };
-  const Case cases[] = {{0, 10, true},       {0, 10, false},      {16000, 1000, true},
+  const Case cases[] = {{0, 10, true},        {0, 10, false},      {16000, 1000, true},
                         {16000, 1000, false}, {100, 40000, true},  {100, 40000, false},
                         {16384, 5, false},    {16383, 70000, true}};
   for (const Case& c : cases) {

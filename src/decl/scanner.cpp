@@ -1,10 +1,10 @@
 #include "decl/scanner.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <charconv>
 #include <vector>
 
 #include "decl/parameters.h"
