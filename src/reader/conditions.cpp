@@ -174,7 +174,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
       // Decided first: the group takes the line's text.
       const Truth truth =
           settings_ != nullptr && c >= 0 ? decide(keyword, rest, line) : Truth::unknown;
-      open_group(state, keyword, rest, line);
+      open_group(state, keyword, rest, line, settings_ != nullptr && c >= 0 ? &truth : nullptr);
       if (settings_ != nullptr && c >= 0) {
         ConditionGroup& group = stack_[depth_ - 1];
         if (truth == Truth::is_true) {
@@ -206,7 +206,7 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
 }
 
 void Conditions::open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
-                            std::int64_t line) {
+                            std::int64_t line, const Truth* decided) {
   if (depth_ == stack_.size()) stack_.emplace_back();
   low_water_ = std::min(low_water_, depth_);
   ++unguarded_;
@@ -233,7 +233,9 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   // A condition that -D or -U decides is no include guard.
   if (settings_ != nullptr && !name.empty()) {
     bool readable = true;
-    if (decide_condition(keyword, rest, *settings_, readable) != Truth::unknown) name = {};
+    const Truth truth =
+        decided != nullptr ? *decided : decide_condition(keyword, rest, *settings_, readable);
+    if (truth != Truth::unknown) name = {};
   }
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
@@ -385,10 +387,35 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
 // and its text in `raw_`, or its #endif. Comments are recognised, literals
 // are not, nested groups are counted. After the #endif, which closes the
 // group, returns the newline after it; or -1.
+namespace {
+
+// At the start of a line of a group passed over: passes over, in hand, its
+// indentation and, when the line is plainly no directive (it does not begin
+// with "#", nor with a slash or a backslash that the rules must read), the
+// rest of it up to its newline, which is taken too. Returns true when it
+// took a whole line; false when the bytes after the indentation are left to
+// the rules (a "#", a slash, a backslash, the end of the bytes in hand, or a
+// stop inside the line).
+bool pass_over_plain_lines(InputStream& in, ReaderState& state) noexcept {
+  const unsigned char* const end = in.end();
+  const unsigned char* p = in.pos();
+  while (p != end && *p != '\n' && is_indentation(*p)) ++p;
+  in.advance_to(p);
+  if (p == end || *p == '#' || *p == '/' || *p == '\\') return false;
+  const unsigned char* const stop = *p == '\n' ? p : scan_directive(p, end);
+  if (stop == end || *stop != '\n') return false;
+  in.advance_to(stop + 1);
+  ++state.line_number;
+  return true;
+}
+
+}  // namespace
+
 int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch) {
   int nested = 0;
   bool line_start = true;
   for (;;) {
+    if (line_start && pass_over_plain_lines(in, state)) continue;
     int c = read_uncommented(in, state);
     if (c < 0) return -1;
     if (!line_start || c != '#') {

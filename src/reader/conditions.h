@@ -148,8 +148,9 @@ class Conditions {
                      int (*skip_rest)(InputStream&, ReaderState&));
 
  private:
+  // `decided`: the truth of its condition, when -D and -U decided it.
   void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
-                  std::int64_t line);
+                  std::int64_t line, const Truth* decided = nullptr);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);

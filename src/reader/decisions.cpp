@@ -67,8 +67,12 @@ class Evaluator {
     text_.remove_prefix(length);
   }
 
+  // `token` is an operator of one or two characters.
   bool accept(std::string_view token) noexcept {
-    if (token_ != token) return false;
+    if (token_.size() != token.size() || token_[0] != token[0] ||
+        (token.size() == 2 && token_[1] != token[1])) {
+      return false;
+    }
     advance();
     return true;
   }
@@ -342,14 +346,10 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
 Truth decide_condition(std::string_view keyword, std::string_view rest,
                        const MacroSettings& settings, bool& readable) {
   if (const std::optional<Truth> truth = decide_one_word(keyword, rest, settings)) return *truth;
-  std::string text;
-  if (keyword == "ifdef" || keyword == "elifdef") {
-    text = "defined(" + std::string(rest) + ")";
-  } else if (keyword == "ifndef" || keyword == "elifndef") {
-    text = "!defined(" + std::string(rest) + ")";
-  } else {
-    text.assign(rest);
-  }
+  if (!keyword.ends_with("def")) return truth_of(Evaluator(rest, settings).evaluate(readable));
+  // "#ifdef X" is "#if defined(X)", "#ifndef X" is "#if !defined(X)".
+  const std::string text =
+      (keyword.ends_with("ndef") ? "!defined(" : "defined(") + std::string(rest) + ")";
   return truth_of(Evaluator(text, settings).evaluate(readable));
 }
 
