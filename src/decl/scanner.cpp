@@ -19,8 +19,14 @@ namespace {
 // Everything one scan works with; lives for one input.
 struct Scan {
   Scan(InputStream& input, ReaderState& reading, const Options& chosen, OutputSink& output,
-       TypedefNames& names, Warnings& warn) noexcept
-      : in(input), state(reading), options(chosen), out(output), typedefs(names), warnings(warn) {}
+       TypedefNames& names, Warnings& warn, ParameterParser& parameters) noexcept
+      : in(input),
+        state(reading),
+        options(chosen),
+        out(output),
+        typedefs(names),
+        warnings(warn),
+        parser(parameters) {}
 
   InputStream& in;
   ReaderState& state;
@@ -29,7 +35,7 @@ struct Scan {
   TypedefNames& typedefs;
   Warnings& warnings;
   Token token;
-  ParameterParser parser;
+  ParameterParser& parser;                  // kept by the caller from one input to the next
   std::string held_word;                    // an attribute word whose next token is read
   std::vector<std::string> typedef_tokens;  // the tokens of a typedef after its keyword
   // With -c: the #if groups written so far, and the branches that were open
@@ -740,14 +746,14 @@ bool scan_declaration(Scan& scan) {
 }  // namespace
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
-                      TypedefNames& typedefs, Warnings& warnings) {
-  Scan scan(in, state, options, out, typedefs, warnings);
+                      TypedefNames& typedefs, Warnings& warnings, ParameterParser& parser) {
+  Scan scan(in, state, options, out, typedefs, warnings, parser);
   if (options.unique_lines) {
     scan.unnumbered = options;
     scan.unnumbered.line_numbers = false;
   }
   scan.parser.typedefs = &typedefs;
-  if (warnings.enabled()) scan.parser.warnings = &warnings;
+  scan.parser.warnings = warnings.enabled() ? &warnings : nullptr;
   while (scan_declaration(scan)) {
   }
   if (options.keep_conditions) scan.conditions_written.close_all(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decl/parameters.h"
 #include "decl/typedefs.h"
 #include "output/sink.h"
 #include "output/warnings.h"
@@ -12,9 +13,11 @@ namespace dclsift {
 /// prototype to `out` for every function definition found at the top level
 /// (leaving out "static" ones unless `include_static`). Learns the typedef
 /// names of the input into `typedefs`, which lasts for the run, and writes
-/// what is doubtful to `warnings` (when they are enabled). Returns -1, the
-/// end of input. Throws std::bad_alloc when memory runs out.
+/// what is doubtful to `warnings` (when they are enabled). `parser` is the
+/// parameter parser, whose word arena and tables the caller keeps from one
+/// input to the next. Returns -1, the end of input. Throws std::bad_alloc
+/// when memory runs out.
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
-                      TypedefNames& typedefs, Warnings& warnings);
+                      TypedefNames& typedefs, Warnings& warnings, ParameterParser& parser);
 
 }  // namespace dclsift

@@ -58,6 +58,9 @@ struct Run {
   MacroNames macros;                     // the same
   std::optional<Conditions> conditions;  // the #if groups, when they are read
   Warnings warnings;
+  // The parameter parser: its word arena and tables serve every input, so
+  // that an input makes no new chunk.
+  ParameterParser parser;
   ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
@@ -97,7 +100,7 @@ void report_error(OutputSink& err, std::string_view name, int error_number) {
 bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
   if (run.conditions) run.conditions->start_input();
   run.warnings.start_input(shown_name);
-  scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings);
+  scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings, run.parser);
   run.warnings.end_input();
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());
@@ -277,7 +280,7 @@ namespace {
 int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
              InputStream& standard_input, OutputSink& out, OutputSink& err, ReadPath path,
              bool& failed) {
-  Run run{out, err, line.options, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
+  Run run{out, err, line.options, {}, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
   run.state.macros = &run.macros;
   int status = 0;
   try {
