@@ -121,9 +121,8 @@ void write_name_in_comment(OutputSink& out, std::string_view name) {
 // Reads one named file. Returns false, with the message written, when it
 // cannot be opened or read.
 bool read_named_file(Run& run, std::string_view name) {
-  // A directory is refused when it is opened, as reading it could only fail.
   OpenFile file;
-  if (const int error_number = platform::open_input(name, file.fd); error_number != 0) {
+  if (const int error_number = platform::open_source(name, file.fd); error_number != 0) {
     report_error(run.err, name, error_number);
     return false;
   }
@@ -131,6 +130,13 @@ bool read_named_file(Run& run, std::string_view name) {
   if (run.input_buffer) buffer = std::span(run.input_buffer.get(), kInputBufferSize);
   InputStream in(file.fd, buffer);
   in.use_reference_path(run.path == ReadPath::reference);
+  // A directory is refused before anything is written for it: it is told
+  // by its first read, or when it is opened.
+  in.fill();
+  if (in.error() == EISDIR) {
+    report_error(run.err, name, EISDIR);
+    return false;
+  }
   run.out.write("\n/* ");
   write_name_in_comment(run.out, name);
   run.out.write(" */\n");

@@ -17,6 +17,12 @@ namespace dclsift::platform {
 /// Opens a named input for reading. A directory is refused (EISDIR).
 [[nodiscard]] int open_input(std::string_view name, int& fd);
 
+/// Opens a named source file for reading, asking the system nothing more
+/// where the first read of a directory fails with EISDIR (Linux): there
+/// that read tells a directory apart. Elsewhere a directory is refused here,
+/// as by `open_input`.
+[[nodiscard]] int open_source(std::string_view name, int& fd);
+
 /// Closes a descriptor that `open_input` or `create_temporary` gave.
 void close_file(int fd) noexcept;
 

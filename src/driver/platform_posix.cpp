@@ -26,6 +26,16 @@ int open_input(std::string_view name, int& fd) {
   return 0;
 }
 
+int open_source(std::string_view name, int& fd) {
+#ifdef __linux__
+  const std::string path(name);
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  return fd < 0 ? errno : 0;
+#else
+  return open_input(name, fd);
+#endif
+}
+
 void close_file(int fd) noexcept {
   ::close(fd);
 }

@@ -105,6 +105,10 @@ int open_input(std::string_view name, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
+int open_source(std::string_view name, int& fd) {
+  return open_input(name, fd);
+}
+
 void close_file(int fd) noexcept {
   ::_close(fd);
 }
