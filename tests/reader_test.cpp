@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "reader/byte_scan.h"
 #include "reader/char_reader.h"
 #include "reader/decisions.h"
 #include "reader/macros.h"
@@ -97,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CharCase>& case_info) {
       return std::string(case_info.param.name);
     });
+
+#ifdef DCLSIFT_FORCE_SSE2
+// A build made to test the SSE2 windows scans with them, whatever the
+// processor has.
+TEST(ByteScan, ForcedSse2BuildScansWithSse2) {
+  EXPECT_STREQ(byte_scan_kind(), "sse2");
+}
+#endif
 
 TEST(Reader, UnterminatedLiteralLeavesItsQuote) {
   ReaderState state;

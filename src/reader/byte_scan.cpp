@@ -108,10 +108,15 @@ template <class Set>
   window_avx2_inline<Set>(p, window);
 }
 
-// Asked once, when the program starts; nothing scans before that.
+// Asked once, when the program starts; nothing scans before that. A build
+// made to test the SSE2 windows says no.
 bool detect_avx2() noexcept {
+#ifdef DCLSIFT_FORCE_SSE2
+  return false;
+#else
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi2") != 0;
+#endif
 }
 
 const bool kHasAvx2 = detect_avx2();
