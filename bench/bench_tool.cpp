@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "reader/byte_scan.h"
+#include "lex/byte_scan.h"
 
 namespace {
 

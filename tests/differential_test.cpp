@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "driver/driver.h"
-#include "reader/byte_scan.h"
-#include "reader/tokenizer.h"
+#include "app/driver.h"
+#include "lex/byte_scan.h"
+#include "lex/tokenizer.h"
 
 namespace dclsift {
 namespace {

@@ -1,6 +1,6 @@
 // The whole run in process: what golden cases cannot reach from outside.
 
-#include "driver/driver.h"
+#include "app/driver.h"
 
 #include <gtest/gtest.h>
 

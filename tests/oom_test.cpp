@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "app/driver.h"
 #include "test_system.h"
 
 namespace {

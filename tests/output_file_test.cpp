@@ -1,7 +1,7 @@
 // Option -o: the output file is replaced whole, only when its text changes,
 // and is left as it was whenever the run or the write fails.
 
-#include "driver/output_file.h"
+#include "app/output_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "app/driver.h"
 #include "test_system.h"
 
 namespace dclsift {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "reader/byte_scan.h"
-#include "reader/char_reader.h"
-#include "reader/decisions.h"
-#include "reader/macros.h"
-#include "reader/tokenizer.h"
+#include "lex/byte_scan.h"
+#include "lex/char_reader.h"
+#include "lex/decisions.h"
+#include "lex/macros.h"
+#include "lex/tokenizer.h"
 
 namespace dclsift {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "app/driver.h"
 
 int main(int argc, char** argv) {
   unsigned char stdin_buffer[8192];

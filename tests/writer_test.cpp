@@ -1,6 +1,6 @@
 // Prototype line layout for lists that the scanner cannot easily produce.
 
-#include "output/writer.h"
+#include "emit/writer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "decl/typedefs.h"
-#include "output/warnings.h"
-#include "reader/tokenizer.h"
+#include "emit/warnings.h"
+#include "lex/tokenizer.h"
 #include "words/word_list.h"
 
 namespace dclsift {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "decl/parameters.h"
-#include "reader/macros.h"
+#include "emit/writer.h"
+#include "lex/macros.h"
 #include "words/text_set.h"
 #include "words/word_list.h"
 

@@ -2,10 +2,10 @@
 
 #include "decl/parameters.h"
 #include "decl/typedefs.h"
-#include "output/sink.h"
-#include "output/warnings.h"
-#include "output/writer.h"
-#include "reader/tokenizer.h"
+#include "emit/options.h"
+#include "emit/warnings.h"
+#include "io/sink.h"
+#include "lex/tokenizer.h"
 
 namespace dclsift {
 

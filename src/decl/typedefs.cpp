@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "reader/char_class.h"
+#include "base/char_class.h"
 
 namespace dclsift {
 

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "app/driver.h"
 
 namespace {
 

@@ -1,0 +1,234 @@
+// The POSIX side of the platform layer.
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/platform.h"
+
+namespace dclsift::platform {
+
+int open_input(std::string_view name, int& fd) {
+  const std::string path(name);
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  return 0;
+}
+
+int open_source(std::string_view name, int& fd) {
+#ifdef __linux__
+  const std::string path(name);
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  return fd < 0 ? errno : 0;
+#else
+  return open_input(name, fd);
+#endif
+}
+
+void close_file(int fd) noexcept {
+  ::close(fd);
+}
+
+long read_bytes(int fd, void* buffer, std::size_t size) noexcept {
+  return ::read(fd, buffer, size);
+}
+
+long write_bytes(int fd, const void* data, std::size_t size) noexcept {
+  return ::write(fd, data, size);
+}
+
+namespace {
+
+FileKind kind_of(mode_t mode) noexcept {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISCHR(mode)) return FileKind::character_device;
+  if (S_ISBLK(mode)) return FileKind::block_device;
+  if (S_ISFIFO(mode)) return FileKind::fifo;
+  if (S_ISSOCK(mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+}  // namespace
+
+int file_info(std::string_view name, FileInfo& info) {
+  info = FileInfo{};
+  const std::string path(name);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+  info.exists = true;
+  info.directory = S_ISDIR(status.st_mode);
+  info.kind = kind_of(status.st_mode);
+  info.device = static_cast<std::uint64_t>(status.st_dev);
+  info.identity = static_cast<std::uint64_t>(status.st_ino);
+  info.mode = status.st_mode & 07777;
+  info.has_owner = true;
+  info.owner = static_cast<std::uint32_t>(status.st_uid);
+  info.group = static_cast<std::uint32_t>(status.st_gid);
+  return 0;
+}
+
+int follow_links(const std::string& name, std::string& target) {
+  target = name;
+  // As the system does, up to 40 links in a row.
+  for (int links = 0; links < 40; ++links) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
+    std::string text(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(target.c_str(), text.data(), text.size());
+    if (length < 0) return errno;
+    text.resize(static_cast<std::size_t>(length));
+    // A relative link is relative to the folder that holds it.
+    if (!text.empty() && text[0] != '/') {
+      const std::size_t slash = target.rfind('/');
+      if (slash != std::string::npos) text.insert(0, target, 0, slash + 1);
+    }
+    target = std::move(text);
+  }
+  return ELOOP;
+}
+
+int create_temporary(const std::string& prefix, std::string& name, int& fd) {
+  name = prefix + "XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  return fd < 0 ? errno : 0;
+}
+
+int create_unnamed(const std::string& folder, int& fd) {
+#ifdef O_TMPFILE
+  fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return 0;
+  // A file system without such files says so in one of these ways.
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) return ENOTSUP;
+  return errno;
+#else
+  (void)folder;
+  fd = -1;
+  return ENOTSUP;
+#endif
+}
+
+int name_unnamed(int fd, const std::string& name) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// A socket is written through a connection to it.
+int connect_to_socket(const std::string& name, int& fd) {
+  sockaddr_un address{};
+  if (name.size() >= sizeof address.sun_path) return ENAMETOOLONG;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return error;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int open_output_device(const std::string& name, int& fd) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) {
+    return connect_to_socket(name, fd);
+  }
+  fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  // Once open, the writes wait for the reader as they do to any pipe.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    return error;
+  }
+  return 0;
+}
+
+int take_mode_and_owner(int fd, const FileInfo& old) {
+  mode_t mode = static_cast<mode_t>(old.mode);
+  if (!old.exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (old.exists && old.has_owner &&
+      ::fchown(fd, static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group)) != 0 &&
+      errno != EPERM) {
+    return errno;
+  }
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int sync_file(int fd) noexcept {
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+long read_bytes_at(int fd, void* buffer, std::size_t size, std::uint64_t offset) noexcept {
+  return ::pread(fd, buffer, size, static_cast<off_t>(offset));
+}
+
+void ignore_file_size_signal() noexcept {
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+namespace {
+
+// The name of the file to remove when a signal ends the process: a signal
+// handler can only reach what is global, and it may only read it.
+std::atomic<const char*> file_to_remove{nullptr};
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void remove_and_die(int signal_number) {
+  if (const char* name = file_to_remove.load()) ::unlink(name);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+void remove_on_signal(const char* name) noexcept {
+  file_to_remove.store(name);
+  for (const int signal_number : kEndingSignals) {
+    struct sigaction action {};
+    if (::sigaction(signal_number, nullptr, &action) != 0) continue;
+    // A signal that the caller of the tool ignores stays ignored.
+    if (action.sa_handler == SIG_IGN) continue;
+    action.sa_handler = name != nullptr ? remove_and_die : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+int replace_file(const std::string& from, const std::string& to) noexcept {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void remove_file(const std::string& name) noexcept {
+  ::unlink(name.c_str());
+}
+
+void use_binary_standard_streams() noexcept {}
+
+}  // namespace dclsift::platform

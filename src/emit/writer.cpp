@@ -1,0 +1,496 @@
+#include "emit/writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "base/char_class.h"
+
+namespace dclsift {
+
+void print_line_comment(OutputSink& out, std::int64_t line) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+  const auto width = static_cast<std::size_t>(end - digits);
+  out.write("/*");
+  for (std::size_t pad = width; pad < 8; ++pad) out.put(' ');
+  out.write(std::string_view(digits, width));
+  out.write(" */ ");
+}
+
+namespace {
+
+// Each word as it is; a word that begins like a name is followed by a space.
+// "int " goes before the node `int_before`, if there is one. A word is
+// copied straight into the sink's buffer when it fits there, else written
+// through the sink.
+void print_words(OutputSink& out, const WordList& list, const Word* int_before = nullptr) {
+  for (const Word* node = list.first(); node != nullptr; node = node->next) {
+    if (node->empty()) continue;
+    if (node == int_before) out.write("int ");
+    const bool name = is_identifier_char(static_cast<unsigned char>(node->text()[0]));
+    std::size_t room = 0;
+    char* const space = out.space(room);
+    if (space != nullptr) {
+      const std::size_t length = node->copy_into(space, room);
+      if (length < room) {  // with a byte to spare, for the space
+        space[length] = ' ';
+        out.commit(length + (name ? 1 : 0));
+        continue;
+      }
+    }
+    out.write(node->view());
+    if (name) out.put(' ');
+  }
+}
+
+bool begins_like_name(const Word& word) noexcept {
+  return is_identifier_char(static_cast<unsigned char>(word.text()[0]));
+}
+
+// The words that may stand before a function's name and give it no type:
+// storage classes, "inline" and the qualifiers. Told by the first byte.
+bool is_storage_word(std::string_view word) noexcept {
+  switch (word[0]) {
+    case 's':
+      return word == "static";
+    case 'e':
+      return word == "extern";
+    case 'a':
+      return word == "auto";
+    case 'r':
+      return word == "register";
+    case 'i':
+      return word == "inline";
+    case 'c':
+      return word == "const";
+    case 'v':
+      return word == "volatile";
+    case '_':
+      return word == "__inline" || word == "__inline__" || word == "_Noreturn";
+    default:
+      return false;
+  }
+}
+
+// Where a head that names no type gets its "int": before the first word
+// that is no storage word ("static int f", "static int *f", "int *f"), or
+// before the name itself. The name is the head's last word that begins like
+// one; a head without it gets "int" before everything when it has fewer
+// than two words. Null when the head has a type.
+const Word* implicit_int_place(const WordList& declaration) noexcept {
+  const Word* first_word = declaration.first();
+  while (first_word != nullptr && first_word->empty()) first_word = first_word->next;
+  if (first_word == nullptr) return nullptr;
+  // Most heads begin with their type: a name, and a later name.
+  if (begins_like_name(*first_word) && !is_storage_word(first_word->view())) {
+    for (const Word* node = first_word->next; node != nullptr; node = node->next) {
+      if (!node->empty() && begins_like_name(*node)) return nullptr;
+    }
+    return first_word;  // the name alone
+  }
+  const Word* name = nullptr;
+  int words = 0;
+  for (const Word* node = first_word; node != nullptr; node = node->next) {
+    if (node->empty()) continue;
+    ++words;
+    if (begins_like_name(*node)) name = node;
+  }
+  if (name == nullptr) return words < 2 ? first_word : nullptr;
+  const Word* place = nullptr;
+  for (const Word* node = first_word; node != name; node = node->next) {
+    if (node->empty()) continue;
+    const bool storage = is_storage_word(node->view());
+    if (begins_like_name(*node) && !storage) return nullptr;  // a type
+    if (place == nullptr && !storage) place = node;
+  }
+  return place != nullptr ? place : name;
+}
+
+// The tokens of one word list as a prototype line shows them, from a word
+// on: its words, empty ones passed over, with "int" before `int_before`.
+class ListTokens {
+ public:
+  // From `node` (not an empty one), at the "int" put in before it if
+  // `at_int`.
+  ListTokens(const Word* node, const Word* int_before, bool at_int) noexcept
+      : node_(node), int_before_(int_before), at_int_(at_int) {}
+  [[nodiscard]] bool done() const noexcept { return node_ == nullptr; }
+  // The word at hand; null for the "int" put in.
+  [[nodiscard]] const Word* word() const noexcept { return at_int_ ? nullptr : node_; }
+  [[nodiscard]] const char* text() const noexcept { return at_int_ ? "int" : node_->text(); }
+  [[nodiscard]] std::string_view view() const noexcept {
+    return at_int_ ? std::string_view("int") : node_->view();
+  }
+  void advance() noexcept {
+    if (at_int_) {
+      at_int_ = false;
+      return;
+    }
+    node_ = node_->next;
+    settle();
+  }
+
+ private:
+  void settle() noexcept {
+    while (node_ != nullptr && node_->empty()) node_ = node_->next;
+    at_int_ = node_ != nullptr && node_ == int_before_;
+  }
+  const Word* node_;
+  const Word* int_before_;
+  bool at_int_ = false;
+};
+
+// Writes a prototype line token by token for -t and -x: each word that -x
+// names is left out, with the balanced parenthesised group right after it
+// if there is one, and the tokens are spaced as today or, with -t, as people
+// write C.
+class LineWriter {
+ public:
+  LineWriter(OutputSink& out, const Options& options) noexcept
+      : out_(out), options_(options), spacing_(options.conventional_spacing) {
+    for (const std::string& word : options.left_out) note_left_out(word);
+  }
+
+  // The words of a list; the separator between two parameters, ", ", is no
+  // word.
+  void add_words(const WordList& list, const Word* int_before = nullptr) {
+    const bool leaving = !options_.left_out.empty();
+    if (spacing_) {
+      leaving ? add_list<true, true>(list, int_before) : add_list<true, false>(list, int_before);
+    } else {
+      leaving ? add_list<false, true>(list, int_before) : add_list<false, false>(list, int_before);
+    }
+  }
+  // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
+  // space goes inside it, whatever the spacing.
+  void add(std::string_view run) {
+    const char first = run[0] == 'P' ? kName : run[0];
+    if (spacing_ && !place(first)) return;
+    out_.write(run);
+    last_ = run.back();
+  }
+  // Ends the line: a "(" held back is written.
+  void finish() {
+    if (open_held_) put_char('(');
+    open_held_ = false;
+    out_.put('\n');
+  }
+
+ private:
+  // What a token is to the spacing: a name, one punctuation character
+  // (the separator counts as a comma), or anything else.
+  static constexpr char kName = 'a';
+  static constexpr char kOther = '\0';
+
+  static bool is_separator(const char* text) noexcept {
+    return text[0] == ',' && text[1] == ' ' && text[2] == '\0';
+  }
+
+  // Word by word, as a line without -t or -x is written: most words need
+  // no look beyond the word before them. A word that -x names is passed
+  // over with its group, and so is the "int" put in when -x names "int".
+  template <bool kSpacing, bool kLeaving>
+  void add_list(const WordList& list, const Word* int_before) {
+    for (const Word* node = list.first(); node != nullptr; node = node->next) {
+      const char* const text = node->text();
+      if (text[0] == '\0') continue;
+      if (node == int_before) {
+        if (kLeaving && left_out("int")) {
+          ListTokens tokens(node, int_before, true);
+          pass_over_group(tokens);
+          if (tokens.word() != nullptr) {
+            node = tokens.word();  // the ")" that closes the group
+            continue;
+          }
+        } else {
+          add_word<kSpacing>(nullptr, "int", kName);
+        }
+      }
+      if (is_separator(text)) {
+        if (!kSpacing) {
+          out_.write(", ");
+        } else if (place(',')) {
+          put_char(',');
+        }
+        continue;
+      }
+      if (kLeaving && left_out(text)) {
+        ListTokens tokens(node, int_before, false);
+        pass_over_group(tokens);
+        node = tokens.word();  // the word itself, or the ")" that closes its group
+        continue;
+      }
+      add_word<kSpacing>(node, {}, kind_of(text));
+    }
+  }
+
+  // One word that the line keeps (`text`, or the node's when there is one).
+  template <bool kSpacing>
+  [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, char kind) {
+    if (!kSpacing) {
+      put_word(node, text, false, kind == kName);
+    } else if (!open_held_ && kind != '(') [[likely]] {
+      // The space before the word is decided by the two alone.
+      const bool space = started_ && conventional_space(last_, kind);
+      last_ = kind;
+      started_ = true;
+      put_word(node, text, space, false);
+    } else if (place(kind)) {
+      put_word(node, text, false, false);
+    }
+  }
+
+  static char kind_of(const char* text) noexcept {
+    if (is_identifier_char(static_cast<unsigned char>(text[0]))) return kName;
+    return text[1] == '\0' ? text[0] : kOther;
+  }
+  // The first three bytes of the words that -x names (a NUL for a shorter
+  // word), as sets of bytes that most words fail at once.
+  void note_left_out(std::string_view word) noexcept {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto byte = static_cast<unsigned char>(i < word.size() ? word[i] : '\0');
+      first_bytes_[i][byte / 64] |= std::uint64_t{1} << (byte % 64);
+      if (i >= word.size()) break;
+    }
+  }
+  [[nodiscard]] bool may_be_left_out(const char* text) const noexcept {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((first_bytes_[i][byte / 64] >> (byte % 64) & 1) == 0) return false;
+      if (byte == 0) break;
+    }
+    return true;
+  }
+  [[nodiscard]] bool left_out(const char* text) const noexcept {
+    if (!may_be_left_out(text)) return false;
+    const std::string_view word(text);
+    return std::find(options_.left_out.begin(), options_.left_out.end(), word) !=
+           options_.left_out.end();
+  }
+
+  // At a word that -x names: passes over the group right after it, to the
+  // ")" that closes it, when the words of the list close it before the
+  // next separator; else over the word alone.
+  static void pass_over_group(ListTokens& tokens) noexcept {
+    ListTokens group = tokens;
+    group.advance();
+    if (group.done() || group.view() != "(") return;
+    std::size_t depth = 0;
+    for (; !group.done() && group.view() != ", "; group.advance()) {
+      const std::string_view text = group.view();
+      if (text == "(") ++depth;
+      if (text == ")" && --depth == 0) {
+        tokens = group;
+        return;
+      }
+    }
+  }
+
+  // Writes one character, straight into the sink's buffer when there is
+  // room.
+  [[gnu::always_inline]] void put_char(char c) {
+    std::size_t room = 0;
+    char* const at = out_.space(room);
+    if (room != 0) {
+      *at = c;
+      out_.commit(1);
+      return;
+    }
+    out_.put(c);
+  }
+
+  // Writes a word (`text`, or the node's when there is one), with a space
+  // before it if `before` and after it if `after`: a node's straight into
+  // the sink's buffer when it fits there.
+  [[gnu::always_inline]] void put_word(const Word* word, std::string_view text, bool before,
+                                       bool after) {
+    std::size_t room = 0;
+    char* const at = word != nullptr ? out_.space(room) : nullptr;
+    if (at != nullptr && room > 1) [[likely]] {
+      at[0] = ' ';
+      const std::size_t lead = before ? 1 : 0;
+      const std::size_t length = word->copy_into(at + lead, room - lead);
+      if (length < room - lead) [[likely]] {  // with a byte to spare, for the space
+        at[lead + length] = ' ';
+        out_.commit(lead + length + (after ? 1 : 0));
+        return;
+      }
+    }
+    put_word_through(word != nullptr ? word->view() : text, before, after);
+  }
+  [[gnu::noinline]] void put_word_through(std::string_view text, bool before, bool after) {
+    if (before) out_.put(' ');
+    out_.write(text);
+    if (after) out_.put(' ');
+  }
+
+  // With -t, before the next token that the line keeps, of kind `kind`:
+  // writes the space before it, decided by the token before and, before a
+  // "(", by the token after. That "(" is held back until the next token
+  // comes: false when `kind` is such a "(", which is then not to be
+  // written.
+  bool place(char kind) {
+    if (open_held_) {
+      // A space before the "(" when a name or ")" stands before it and "*"
+      // after it.
+      if (kind == '*' && (before_open_ == kName || before_open_ == ')')) put_char(' ');
+      put_char('(');
+      open_held_ = false;
+      last_ = '(';
+    }
+    if (started_) {
+      if (kind == '(' && last_ != ',' && last_ != '*' && last_ != '(' && last_ != '[') {
+        open_held_ = true;
+        before_open_ = last_;
+        last_ = '(';
+        return false;
+      }
+      if (conventional_space(last_, kind)) put_char(' ');
+    }
+    last_ = kind;
+    started_ = true;
+    return true;
+  }
+
+  // Whether -t puts a space between tokens of kinds `a` and `b` (no "("):
+  // one between two words, none after "*", "(" or "[" and none before ")",
+  // ",", ";", "[" or "]", and one after a comma that no ")" follows.
+  static bool conventional_space(char a, char b) noexcept {
+    if (a == ',') return b != ')';
+    if (a == '*' || a == '(' || a == '[') return false;
+    switch (b) {
+      case ')':
+      case ',':
+      case ';':
+      case '[':
+      case ']':
+        return false;
+      default:
+        break;
+    }
+    if (a == kName) return true;
+    return (a == ')' || a == ']') && b == kName;
+  }
+
+  OutputSink& out_;
+  const Options& options_;
+  const bool spacing_;
+  bool started_ = false;    // a token has been written
+  char last_ = kOther;      // the kind of the token written last
+  bool open_held_ = false;  // a "(" is held back
+  char before_open_ = kOther;
+  std::uint64_t first_bytes_[3][4] = {};  // see `note_left_out`
+};
+
+// Whether a line is written through `LineWriter`: only -t and -x need it.
+bool needs_line_tokens(const Options& options) noexcept {
+  return options.conventional_spacing || !options.left_out.empty();
+}
+
+void print_prototype_tokens(OutputSink& out, const Options& options, const WordList& declaration,
+                            const WordList& parameters) {
+  LineWriter line(out, options);
+  line.add_words(declaration, implicit_int_place(declaration));
+  line.add(options.ansi_wrapper ? "P((" : "(");
+  line.add_words(parameters);
+  line.add(options.ansi_wrapper ? "));" : ");");
+  line.finish();
+}
+
+}  // namespace
+
+void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
+                     const WordList& parameters, std::int64_t line) {
+  if (options.line_numbers) print_line_comment(out, line);
+  if (needs_line_tokens(options)) [[unlikely]] {
+    print_prototype_tokens(out, options, declaration, parameters);
+    return;
+  }
+  print_words(out, declaration, implicit_int_place(declaration));
+  out.write(options.ansi_wrapper ? "P((" : "( ");
+  print_words(out, parameters);
+  out.write(options.ansi_wrapper ? "));\n" : ");\n");
+}
+
+void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
+                      std::int64_t line) {
+  if (options.line_numbers) print_line_comment(out, line);
+  if (needs_line_tokens(options)) [[unlikely]] {
+    LineWriter writer(out, options);
+    writer.add_words(words);
+    writer.add(";");
+    writer.finish();
+    return;
+  }
+  print_words(out, words);
+  out.write(";\n");
+}
+
+namespace {
+
+void write_line(OutputSink& out, std::string_view text) {
+  out.write(text);
+  out.put('\n');
+}
+
+// The branch lines that lead from branch `from` of `group` to branch `to`.
+void write_branch_lines(OutputSink& out, const ConditionGroup& group, std::size_t from,
+                        std::size_t to) {
+  for (std::size_t branch = from + 1; branch <= to; ++branch) {
+    write_line(out, group.branch_line_text(branch));
+  }
+}
+
+}  // namespace
+
+void ConditionWriter::close_to(OutputSink& out, std::size_t depth) {
+  while (written_.size() > depth) {
+    write_line(out, "#endif");
+    written_.pop_back();
+  }
+}
+
+void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup> open,
+                            std::size_t count, std::size_t unchanged) {
+  // The written groups that stand below what changed are still the same;
+  // the comparison begins after them.
+  unchanged = std::min(unchanged, count);
+  std::size_t same = static_cast<std::size_t>(
+      std::partition_point(written_.begin(), written_.end(),
+                           [unchanged](const Written& written) { return written.at < unchanged; }) -
+      written_.begin());
+  const auto next_group = [&](std::size_t at) {
+    while (at < count && open[at].guard) ++at;
+    return at;
+  };
+  std::size_t at = next_group(same == 0 ? 0 : written_[same - 1].at + 1);
+  while (same < written_.size() && at < count && written_[same].id == open[at].id &&
+         written_[same].branch == open[at].branch()) {
+    ++same;
+    at = next_group(at + 1);
+  }
+  if (same == written_.size() && at == count) return;
+  if (same < written_.size() && at < count && written_[same].id == open[at].id) {
+    // The same group, in a later branch.
+    close_to(out, same + 1);
+    write_branch_lines(out, open[at], written_[same].branch, open[at].branch());
+    written_[same].branch = open[at].branch();
+    ++same;
+    at = next_group(at + 1);
+  } else {
+    close_to(out, same);
+  }
+  for (; at < count; at = next_group(at + 1)) {
+    const ConditionGroup& group = open[at];
+    write_line(out, group.opening_line_text());
+    write_branch_lines(out, group, 0, group.branch());
+    written_.push_back({group.id, group.branch(), at});
+  }
+}
+
+void ConditionWriter::close_all(OutputSink& out) {
+  close_to(out, 0);
+}
+
+}  // namespace dclsift

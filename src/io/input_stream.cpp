@@ -1,0 +1,44 @@
+#include "io/input_stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "base/platform.h"
+
+namespace dclsift {
+
+bool InputStream::refill() noexcept {
+  if (ended_ || capacity_ == 0) {
+    ended_ = true;
+    return false;
+  }
+  if (fd_ < 0) {
+    const auto size = std::min(capacity_, static_cast<std::size_t>(source_end_ - source_));
+    if (size == 0) {
+      ended_ = true;
+      return false;
+    }
+    std::memcpy(buffer_, source_, size);
+    source_ += size;
+    begin_ = pos_ = buffer_;
+    end_ = buffer_ + size;
+    ++fills_;
+    return true;
+  }
+  for (;;) {
+    const long n = platform::read_bytes(fd_, buffer_, capacity_);
+    if (n > 0) {
+      begin_ = pos_ = buffer_;
+      end_ = buffer_ + n;
+      ++fills_;
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error_ = errno;
+    ended_ = true;
+    return false;
+  }
+}
+
+}  // namespace dclsift

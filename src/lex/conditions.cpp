@@ -1,0 +1,470 @@
+#include "lex/conditions.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/char_class.h"
+#include "lex/byte_scan.h"
+#include "lex/directive_text.h"
+#include "lex/macros.h"
+
+namespace dclsift {
+
+namespace {
+
+// What `pass_over_group` returns at a branch line of the group it passes over.
+constexpr int kBranchFound = -5;
+
+enum class Keyword { other, opening, branch, closing };
+
+Keyword classify(std::string_view keyword) noexcept {
+  // Every conditional keyword begins with "i" or "e" and has 2 to 8 letters.
+  if (keyword.size() < 2 || keyword.size() > 8 || (keyword[0] != 'i' && keyword[0] != 'e')) {
+    return Keyword::other;
+  }
+  if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef") return Keyword::opening;
+  if (keyword == "elif" || keyword == "else" || keyword == "elifdef" || keyword == "elifndef") {
+    return Keyword::branch;
+  }
+  return keyword == "endif" ? Keyword::closing : Keyword::other;
+}
+
+// The next token of a condition: a name (identifier characters), or any
+// other character but white space on its own; empty at the end.
+std::string_view next_condition_token(std::string_view& text) noexcept {
+  std::size_t i = 0;
+  while (i < text.size() && is_white_space(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size()) {
+    text = {};
+    return {};
+  }
+  std::size_t end = i + 1;
+  if (is_identifier_char(static_cast<unsigned char>(text[i]))) {
+    while (end < text.size() && is_identifier_char(static_cast<unsigned char>(text[end]))) ++end;
+  }
+  const std::string_view token = text.substr(i, end - i);
+  text.remove_prefix(end);
+  return token;
+}
+
+// Whether a directive of `keyword` teaches the run's macros.
+bool teaches_macros(const ReaderState& state, std::string_view keyword) noexcept {
+  return state.macros != nullptr && (keyword == "define" || keyword == "undef");
+}
+
+bool is_name(std::string_view token) noexcept {
+  return !token.empty() && is_identifier_char(static_cast<unsigned char>(token[0]));
+}
+
+// Whether the last character delivered leaves a construct open: something
+// other than white space came since the branch began, and it was no ";"
+// or "}".
+bool left_open(int last_char) noexcept {
+  return last_char != -1 && last_char != ';' && last_char != '}';
+}
+
+}  // namespace
+
+std::string normalize_directive(std::string_view raw) {
+  std::string text;
+  bool space = false;
+  for (const char c : raw) {
+    if (is_white_space(static_cast<unsigned char>(c))) {
+      space = !text.empty();
+      continue;
+    }
+    if (space) text.push_back(' ');
+    space = false;
+    text.push_back(c);
+  }
+  return text;
+}
+
+std::string_view guard_name(std::string_view keyword, std::string_view rest) {
+  std::string_view tokens[6];
+  std::size_t count = 0;
+  for (std::string_view token = next_condition_token(rest); !token.empty() && count < 6;
+       token = next_condition_token(rest)) {
+    tokens[count++] = token;
+  }
+  if (count == 6) return "";
+  if (keyword == "ifndef") return count == 1 && is_name(tokens[0]) ? tokens[0] : "";
+  if (keyword != "if" || count < 3 || tokens[0] != "!" || tokens[1] != "defined") return "";
+  if (count == 3 && is_name(tokens[2])) return tokens[2];
+  if (count == 5 && tokens[2] == "(" && is_name(tokens[3]) && tokens[4] == ")") return tokens[3];
+  return "";
+}
+
+std::string ConditionGroup::opening_line_text() const {
+  return "#" + normalize_directive(opening_text);
+}
+
+std::string ConditionGroup::branch_line_text(std::size_t branch) const {
+  const std::string text = normalize_directive(branch_texts[branch - 1]);
+  // "#else" and "#endif" are written bare; "#elif" with its condition.
+  return text.starts_with("else") && (text.size() == 4 || !is_keyword_char(text[4])) ? "#else"
+                                                                                     : "#" + text;
+}
+
+void Conditions::start_input() noexcept {
+  depth_ = 0;
+  unguarded_ = 0;
+  low_water_ = 0;
+  guard_pending_ = false;
+}
+
+int Conditions::read_directive(InputStream& in, ReaderState& state,
+                               int (*skip_rest)(InputStream&, ReaderState&)) {
+  const std::int64_t line = state.line_number;
+  raw_.clear();
+  std::size_t keyword_begin = 0;
+  std::size_t keyword_end = 0;
+  bool keyword_in_raw = false;  // or in `keyword_`
+  Keyword kind = Keyword::other;
+  bool macro = false;  // a "#define" or "#undef" that the macros learn from
+  int c = 0;
+  const unsigned char* word = nullptr;
+  if (const unsigned char* end = plain_keyword_end(in, word); end != nullptr) {
+    // The keyword is in hand.
+    const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                   static_cast<std::size_t>(end - word));
+    kind = classify(keyword);
+    macro = teaches_macros(state, keyword);
+    if (kind == Keyword::other && !macro && !(guard_pending_ && keyword == "define")) {
+      guard_pending_ = false;
+      in.advance_to(end);
+      return skip_rest(in, state);
+    }
+    // The rest of the line is kept where it is written (-c), tells an
+    // include guard or teaches a macro; "#else" and "#endif" are written bare.
+    const bool bare = keyword == "else" || kind == Keyword::closing;
+    const bool text_needed =
+        macro || (settings_ != nullptr && !bare) ||
+        (skip_alternatives_ ? !bare
+                            : keyword == "ifndef" || keyword == "if" || keyword == "define");
+    keyword_begin = static_cast<std::size_t>(word - in.pos());
+    raw_.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(end - in.pos()));
+    keyword_end = raw_.size();
+    keyword_in_raw = true;
+    in.advance_to(end);
+    c = text_needed ? read_line_recorded(in, state, raw_) : skip_rest(in, state);
+  } else {
+    c = read_keyword(in, state, raw_, keyword_, keyword_end);
+    kind = classify(keyword_);
+    macro = teaches_macros(state, keyword_);
+    if (kind == Keyword::other && !macro && !(guard_pending_ && keyword_ == "define")) {
+      guard_pending_ = false;
+      return c == '\n' || c < 0 ? c : skip_rest(in, state);
+    }
+    if (c >= 0 && c != '\n') {
+      raw_.push_back(static_cast<char>(c));
+      c = read_line_recorded(in, state, raw_);
+    }
+  }
+  const std::string_view keyword =
+      keyword_in_raw ? std::string_view(raw_).substr(keyword_begin, keyword_end - keyword_begin)
+                     : std::string_view(keyword_);
+  const std::string_view rest = std::string_view(raw_).substr(keyword_end);
+  switch (kind) {
+    case Keyword::other:
+      check_guard_definition(state, keyword, rest);
+      if (macro) state.macros->learn(keyword == "define", rest);
+      break;
+    case Keyword::opening: {
+      // Decided first: the group takes the line's text.
+      const Truth truth =
+          settings_ != nullptr && c >= 0 ? decide(keyword, rest, line) : Truth::unknown;
+      open_group(state, keyword, rest, line, settings_ != nullptr && c >= 0 ? &truth : nullptr);
+      if (settings_ != nullptr && c >= 0) {
+        ConditionGroup& group = stack_[depth_ - 1];
+        if (truth == Truth::is_true) {
+          make_transparent(group);
+          group.decided_true = true;
+        } else if (truth == Truth::is_false) {
+          group.written_opened = false;
+          BranchLine next;
+          c = pass_over_group(in, state, &next);
+          if (c != kBranchFound) return c;
+          return decide_branches(in, state, std::move(next), false);
+        } else {
+          group.any_unknown = true;
+        }
+      }
+      break;
+    }
+    case Keyword::branch:
+      if (c >= 0 && settings_ != nullptr && depth_ != 0) {
+        return decide_branches(in, state, {std::string(keyword), keyword_end, line}, true);
+      }
+      if (c >= 0) return change_branch(in, state, keyword, line);
+      break;
+    case Keyword::closing:
+      close_group(state, line, true);
+      break;
+  }
+  return c;
+}
+
+void Conditions::open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
+                            std::int64_t line, const Truth* decided) {
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  low_water_ = std::min(low_water_, depth_);
+  ++unguarded_;
+  ConditionGroup& group = stack_[depth_++];
+  group.id = next_serial_++;
+  group.branch_serial = next_serial_++;
+  group.branches = 0;
+  group.guard = false;
+  group.warned = false;
+  group.opening_line = line;
+  group.opening_depth = group.branch_depth = brace_depth(state);
+  group.outer_last_char = last_delivered(state);
+  group.group_last_char = -1;
+  group.decided_true = false;
+  group.any_unknown = false;
+  group.written_opened = true;
+  note_delivered(state, -1);
+  // Only "#ifndef X" and "#if !defined..." can open a guard.
+  std::size_t first = 0;
+  while (first < rest.size() && is_white_space(static_cast<unsigned char>(rest[first]))) ++first;
+  const bool may_guard =
+      keyword == "ifndef" || (keyword == "if" && first < rest.size() && rest[first] == '!');
+  std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
+  // A condition that -D or -U decides is no include guard.
+  if (settings_ != nullptr && !name.empty()) {
+    bool readable = true;
+    const Truth truth =
+        decided != nullptr ? *decided : decide_condition(keyword, rest, *settings_, readable);
+    if (truth != Truth::unknown) name = {};
+  }
+  guard_pending_ = !name.empty();
+  pending_guard_.assign(name);
+  group.opening_text.swap(raw_);  // `rest` is not read after this
+}
+
+void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
+                                        std::string_view rest) {
+  const bool pending = guard_pending_;
+  guard_pending_ = false;
+  // Only white space and comments may stand between the two lines: nothing
+  // was delivered since the group opened.
+  if (!pending || keyword != "define" || depth_ == 0 || last_delivered(state) != -1) return;
+  const std::string text = normalize_directive(rest);
+  if (!text.starts_with(pending_guard_)) return;
+  if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
+    stack_[depth_ - 1].guard = true;
+    --unguarded_;
+    low_water_ = std::min(low_water_, depth_ - 1);
+  }
+}
+
+int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
+                              std::int64_t line) {
+  guard_pending_ = false;
+  if (depth_ == 0) return '\n';
+  ConditionGroup& group = stack_[depth_ - 1];
+  const std::int64_t depth = brace_depth(state);
+  if (depth != group.opening_depth) warn_unbalanced(group, keyword, line);
+  const bool in_head = state.head_depth != kNoHead && depth == state.head_depth;
+  const int last = last_delivered(state);
+  // A macro's call is no head: what it leaves open makes no alternative.
+  const bool open =
+      depth != group.branch_depth || (!state.in_macro_call && (left_open(last) || in_head));
+  if (last != -1) group.group_last_char = last;
+  if (skip_alternatives_ && open) return skip_rest_of_group(in, state);
+  if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
+  group.branch_texts[group.branches++].swap(raw_);
+  low_water_ = std::min(low_water_, depth_ - 1);
+  group.branch_serial = next_serial_++;
+  group.branch_depth = depth;
+  note_delivered(state, -1);
+  return '\n';
+}
+
+void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_balance) {
+  guard_pending_ = false;
+  if (depth_ == 0) return;
+  ConditionGroup& group = stack_[depth_ - 1];
+  if (check_balance && brace_depth(state) != group.opening_depth) {
+    warn_unbalanced(group, "endif", line);
+  }
+  if (last_delivered(state) == -1) {
+    note_delivered(state,
+                   group.group_last_char != -1 ? group.group_last_char : group.outer_last_char);
+  }
+  --depth_;
+  if (!group.guard) --unguarded_;
+  low_water_ = std::min(low_water_, depth_);
+}
+
+Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {
+  bool readable = true;
+  const Truth truth = decide_condition(keyword, rest, *settings_, readable);
+  if (!readable && warnings_.warn != nullptr) {
+    warnings_.warn(warnings_.context, line,
+                   "the condition of this #" + std::string(keyword) + " (" +
+                       normalize_directive(rest) +
+                       ") cannot be read: it is taken as neither true nor false");
+  }
+  return truth;
+}
+
+// A group that is written in none of its branches: its condition was
+// decided, as an include guard's is known.
+void Conditions::make_transparent(ConditionGroup& group) noexcept {
+  if (!group.guard) --unguarded_;
+  group.guard = true;
+  low_water_ = std::min(low_water_, depth_ - 1);
+}
+
+// A branch of the top group begins, read as code.
+void Conditions::begin_branch(ReaderState& state, ConditionGroup& group) noexcept {
+  group.branch_serial = next_serial_++;
+  group.branch_depth = brace_depth(state);
+  low_water_ = std::min(low_water_, depth_ - 1);
+  note_delivered(state, -1);
+}
+
+// A branch line (#elif, #elifdef, #elifndef, #else, whose text is in
+// `raw_`) of a group that -D and -U decide, reached after reading a branch
+// or after passing over one that was decided false: decided in turn, and
+// passed over while branches are decided false.
+int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine branch,
+                                bool after_reading) {
+  for (;;) {
+    ConditionGroup& group = stack_[depth_ - 1];
+    if (group.decided_true) return skip_rest_of_group(in, state);
+    const std::string_view keyword = branch.keyword;
+    const std::int64_t line = branch.line;
+    const std::string rest = raw_.substr(branch.rest_begin);
+    const Truth truth = keyword == "else" ? (group.any_unknown ? Truth::unknown : Truth::is_true)
+                                          : decide(keyword, rest, line);
+    if (truth == Truth::is_false) {
+      const int c = pass_over_group(in, state, &branch);
+      if (c != kBranchFound) return c;
+      after_reading = false;
+      continue;
+    }
+    if (!group.written_opened) {
+      // Every branch before this one was decided false.
+      if (truth == Truth::is_true) {
+        make_transparent(group);
+        group.decided_true = true;
+      } else {
+        // The first written branch: its "#elif X" is written "#if X".
+        const std::string_view opening = keyword == "elifdef"    ? "ifdef"
+                                         : keyword == "elifndef" ? "ifndef"
+                                                                 : "if";
+        group.opening_text = std::string(opening) + rest;
+        group.written_opened = true;
+        group.any_unknown = true;
+        low_water_ = std::min(low_water_, depth_ - 1);
+      }
+      begin_branch(state, group);
+      return '\n';
+    }
+    // After a branch of unknown value: written as a branch line, "#else"
+    // for one decided true (the rest of the group is then dropped).
+    if (truth == Truth::is_true) raw_ = "else";
+    const bool read_before = after_reading;
+    const int c = read_before ? change_branch(in, state, keyword, line) : '\n';
+    if (!read_before) {
+      if (group.branches == group.branch_texts.size()) group.branch_texts.emplace_back();
+      group.branch_texts[group.branches++].swap(raw_);
+      begin_branch(state, group);
+    }
+    if (depth_ != 0 && &stack_[depth_ - 1] == &group) {
+      if (truth == Truth::is_true) group.decided_true = true;
+      group.any_unknown = group.any_unknown || truth == Truth::unknown;
+    }
+    return c;
+  }
+}
+
+// Passes over lines of the group: after a branch that left a construct open
+// (`branch` null), up to its #endif; after a branch decided false, up to its
+// next branch line, which is returned as kBranchFound with `branch` filled
+// and its text in `raw_`, or its #endif. Comments are recognised, literals
+// are not, nested groups are counted. After the #endif, which closes the
+// group, returns the newline after it; or -1.
+namespace {
+
+// At the start of a line of a group passed over: passes over, in hand, its
+// indentation and, when the line is plainly no directive (it does not begin
+// with "#", nor with a slash or a backslash that the rules must read), the
+// rest of it up to its newline, which is taken too. Returns true when it
+// took a whole line; false when the bytes after the indentation are left to
+// the rules (a "#", a slash, a backslash, the end of the bytes in hand, or a
+// stop inside the line).
+bool pass_over_plain_lines(InputStream& in, ReaderState& state) noexcept {
+  const unsigned char* const end = in.end();
+  const unsigned char* p = in.pos();
+  while (p != end && *p != '\n' && is_indentation(*p)) ++p;
+  in.advance_to(p);
+  if (p == end || *p == '#' || *p == '/' || *p == '\\') return false;
+  const unsigned char* const stop = *p == '\n' ? p : scan_directive(p, end);
+  if (stop == end || *stop != '\n') return false;
+  in.advance_to(stop + 1);
+  ++state.line_number;
+  return true;
+}
+
+}  // namespace
+
+int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch) {
+  int nested = 0;
+  bool line_start = true;
+  for (;;) {
+    if (line_start && pass_over_plain_lines(in, state)) continue;
+    int c = read_uncommented(in, state);
+    if (c < 0) return -1;
+    if (!line_start || c != '#') {
+      line_start = c == '\n' || (line_start && is_indentation(c));
+      if (!line_start) {
+        // The rest of the line up to a newline, a backslash or a slash holds
+        // nothing that matters here: it is passed over in hand.
+        in.advance_to(scan_directive(in.pos(), in.end()));
+      }
+      continue;
+    }
+    const std::int64_t line = state.line_number;
+    raw_.clear();
+    std::size_t keyword_end = 0;
+    c = read_keyword(in, state, raw_, keyword_, keyword_end);
+    const Keyword kind = classify(keyword_);
+    if (branch != nullptr && nested == 0 && kind == Keyword::branch) {
+      if (c >= 0 && c != '\n') {
+        raw_.push_back(static_cast<char>(c));
+        c = read_line_recorded(in, state, raw_);
+      }
+      if (c < 0) return -1;
+      *branch = {keyword_, keyword_end, line};
+      return kBranchFound;
+    }
+    if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
+    if (kind == Keyword::opening) ++nested;
+    if (kind == Keyword::closing && nested-- == 0) {
+      close_group(state, line, false);
+      return c;
+    }
+    if (c < 0) return -1;
+    line_start = true;
+  }
+}
+
+void Conditions::warn_unbalanced(ConditionGroup& group, std::string_view keyword,
+                                 std::int64_t line) {
+  if (warnings_.warn == nullptr || group.warned) return;
+  // The groups around this one meet the same imbalance: it is told once.
+  group.warned = true;
+  for (std::size_t i = depth_; i-- > 0 && (&stack_[i] == &group || !stack_[i].warned);) {
+    stack_[i].warned = true;
+  }
+  std::string text = "#" + std::string(keyword) + ": braces do not balance across the branches of";
+  text += " the #if on line " + std::to_string(group.opening_line);
+  text += "; the definitions after it may be misread";
+  if (!skip_alternatives_) text += "; -c reads the branches apart";
+  warnings_.warn(warnings_.context, line, text);
+}
+
+}  // namespace dclsift

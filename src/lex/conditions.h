@@ -1,0 +1,210 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/char_class.h"
+#include "lex/char_reader.h"
+#include "lex/decisions.h"
+
+namespace dclsift {
+
+/// One open #if group of the input being read, in the branch it is in.
+/// Its lines are kept as read (after the "#"), and put in their written
+/// form only when a prototype needs them.
+struct ConditionGroup {
+  std::uint64_t id = 0;                   // unique within the run
+  std::uint64_t branch_serial = 0;        // unique for each branch of each group
+  std::string opening_text;               // "ifdef X", as read
+  std::vector<std::string> branch_texts;  // "elif Y", "else": the branches after the first
+  std::size_t branches = 0;               // how many of `branch_texts` belong to this group
+  bool guard = false;                     // an include guard: never written
+  bool warned = false;                    // its branches were found not to balance
+  std::int64_t opening_line = 0;
+  std::int64_t opening_depth = 0;  // brace depth at the opening line
+  std::int64_t branch_depth = 0;   // brace depth where the branch began
+  int outer_last_char = -1;        // `last_char` before the group opened
+  int group_last_char = -1;        // last character that any branch delivered
+  // With -D and -U: a branch decided true has been read (the rest of the
+  // group is passed over), a branch of unknown value has been read, and
+  // the group has a written opening line at all.
+  bool decided_true = false;
+  bool any_unknown = false;
+  bool written_opened = true;
+
+  /// Which branch the group is in: 0 for the first, then one for each
+  /// #elif or #else line read.
+  [[nodiscard]] std::size_t branch() const noexcept { return branches; }
+
+  /// The written form of the opening line ("#ifdef X"), and of the line that
+  /// began branch `branch` (from 1).
+  [[nodiscard]] std::string opening_line_text() const;
+  [[nodiscard]] std::string branch_line_text(std::size_t branch) const;
+};
+
+/// Where a warning about the conditions goes: the line and the text.
+struct ConditionWarnings {
+  void (*warn)(void* context, std::int64_t line, std::string_view text) = nullptr;
+  void* context = nullptr;
+};
+
+/// The conditional directives of the input being read (#if, #ifdef,
+/// #ifndef, #elif, #elifdef, #elifndef, #else, #endif) and the stack of open
+/// groups. Both reading paths hand it every directive line when it is in use
+/// (`ReaderState::conditions`); without it, directive lines are only dropped.
+///
+/// With `skip_alternatives`, a branch that left a construct open (a brace
+/// not closed, a statement or a function head not ended) makes the rest of
+/// its group, up to its #endif, pass unread: the alternatives of one piece
+/// of code are not read as one.
+class Conditions {
+ public:
+  /// With `settings` (of -D and -U), the conditions that they decide are
+  /// decided: a branch decided false is passed over unread, one decided
+  /// true is read and the rest of its group passed over, and the written
+  /// conditions leave the decided ones out.
+  Conditions(bool skip_alternatives, ConditionWarnings warnings,
+             const MacroSettings* settings = nullptr) noexcept
+      : skip_alternatives_(skip_alternatives),
+        warnings_(warnings),
+        settings_(settings != nullptr && settings->any() ? settings : nullptr),
+        observing_(skip_alternatives || warnings.warn != nullptr) {}
+
+  /// Forgets the groups of the previous input.
+  void start_input() noexcept;
+
+  /// The open groups, outermost first.
+  [[nodiscard]] std::span<const ConditionGroup> groups() const noexcept {
+    return std::span(stack_.data(), depth_);
+  }
+
+  /// A mark of this moment: the groups open now, each in its branch, are
+  /// those whose `branch_serial` is below it for as long as they stay so.
+  [[nodiscard]] std::uint64_t mark() const noexcept { return next_serial_; }
+
+  /// How many of the open groups are in a branch begun before `mark`: a
+  /// group's branch began after those of the groups around it, so they are
+  /// the first ones.
+  [[nodiscard]] std::size_t open_since_before(std::uint64_t mark) const noexcept {
+    const auto open = groups();
+    return static_cast<std::size_t>(std::partition_point(open.begin(), open.end(),
+                                                         [mark](const ConditionGroup& group) {
+                                                           return group.branch_serial < mark;
+                                                         }) -
+                                    open.begin());
+  }
+
+  /// How many of the open groups are no include guard.
+  [[nodiscard]] std::size_t unguarded() const noexcept { return unguarded_; }
+
+  /// The depth below which no group has closed, opened or changed branch
+  /// since the last call: those groups are as they were then.
+  [[nodiscard]] std::size_t take_low_water() noexcept { return std::exchange(low_water_, depth_); }
+
+  /// Whether the reading must keep the brace depth and the last character
+  /// delivered exact: only while a group is open or an include guard is
+  /// awaited. Outside every group nothing reads them but as differences
+  /// from a group's opening, and a group's opening resets them.
+  [[nodiscard]] bool tracking() const noexcept {
+    return observing_ && (depth_ > 0 || guard_pending_);
+  }
+
+  /// Whether the conditions need what the reading delivers: with -c (which
+  /// writes them and reads alternatives apart) and -w (which warns about
+  /// them); not when they only decide (-D, -U).
+  [[nodiscard]] bool observing() const noexcept { return observing_; }
+
+  /// Whether the directive whose "#" has just been read can be dropped
+  /// unread, as the bytes in hand after it show: its keyword is no
+  /// conditional one, and no include guard waits for a "#define". Most
+  /// directives ("#include", "#define") are settled here, without a call.
+  [[nodiscard]] bool drops(const InputStream& in) noexcept {
+    const unsigned char* at = in.pos();
+    const unsigned char* end = in.end();
+    while (at != end && (*at == ' ' || *at == '\t')) ++at;
+    if (at == end || (char_class(*at) & kKeyword) == 0) return false;
+    if (guard_pending_ && *at == 'd') return false;
+    bool conditional = false;
+    if (*at == 'i' || *at == 'e') {
+      // A backslash pair or a comment may stand after the first letter.
+      if (end - at < 2 || (char_class(at[1]) & kKeyword) == 0) return false;
+      conditional = *at == 'i' ? at[1] == 'f' : at[1] == 'l' || at[1] == 'n';
+    }
+    if (!conditional) guard_pending_ = false;
+    return !conditional;
+  }
+
+  /// Reads a directive line whose "#" has been read at the start of a line,
+  /// through its newline, which is returned (or -1 at end of input), as the
+  /// plain reader drops such a line. `skip_rest` reads the rest of a line
+  /// that is no conditional as the calling path does it, and returns what
+  /// it ends with.
+  int read_directive(InputStream& in, ReaderState& state,
+                     int (*skip_rest)(InputStream&, ReaderState&));
+
+ private:
+  // `decided`: the truth of its condition, when -D and -U decided it.
+  void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
+                  std::int64_t line, const Truth* decided = nullptr);
+  int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
+                    std::int64_t line);
+  void close_group(ReaderState& state, std::int64_t line, bool check_balance);
+  // A branch line met while a group is passed over: its keyword, where the
+  // text after the keyword begins in `raw_`, and its line.
+  struct BranchLine {
+    std::string keyword;
+    std::size_t rest_begin = 0;
+    std::int64_t line = 0;
+  };
+  int pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch);
+  int skip_rest_of_group(InputStream& in, ReaderState& state) {
+    return pass_over_group(in, state, nullptr);
+  }
+  int decide_branches(InputStream& in, ReaderState& state, BranchLine branch, bool after_reading);
+  Truth decide(std::string_view keyword, std::string_view rest, std::int64_t line);
+  void make_transparent(ConditionGroup& group) noexcept;
+  void begin_branch(ReaderState& state, ConditionGroup& group) noexcept;
+  void check_guard_definition(const ReaderState& state, std::string_view keyword,
+                              std::string_view rest);
+  void warn_unbalanced(ConditionGroup& group, std::string_view keyword, std::int64_t line);
+
+  bool skip_alternatives_;
+  ConditionWarnings warnings_;
+  const MacroSettings* settings_;  // null: nothing is decided
+  bool observing_;
+  std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
+  std::size_t depth_ = 0;              // for their memory
+  std::size_t unguarded_ = 0;          // open groups that are no include guard
+  std::size_t low_water_ = 0;          // see `take_low_water`
+  std::uint64_t next_serial_ = 1;
+  std::string pending_guard_;  // the name that the next line must define
+  bool guard_pending_ = false;
+  std::string raw_;      // the directive line being read
+  std::string keyword_;  // its keyword
+};
+
+/// Whether the reading of `state` must keep what the directives read exact.
+[[nodiscard]] inline bool tracks_delivered(const ReaderState& state) noexcept {
+  return state.conditions != nullptr && state.conditions->tracking();
+}
+
+/// Brace depth of the characters delivered so far: the braces of the top
+/// level plus those of the block being read.
+[[nodiscard]] inline std::int64_t brace_depth(const ReaderState& state) noexcept {
+  return state.outer_depth + state.block_depth;
+}
+
+/// The written form of a directive's text after its "#": runs of white
+/// space turned into one space, none at either end.
+[[nodiscard]] std::string normalize_directive(std::string_view raw);
+
+/// The name that `#ifndef X`, `#if !defined(X)` or `#if !defined X` tests,
+/// given the keyword and the text after it; empty when it is none of these.
+[[nodiscard]] std::string_view guard_name(std::string_view keyword, std::string_view rest);
+
+}  // namespace dclsift

@@ -1,0 +1,157 @@
+#include "lex/macros.h"
+
+#include <cstring>
+#include <utility>
+
+#include "base/char_class.h"
+#include "lex/byte_scan.h"
+#include "lex/directive_text.h"
+
+namespace dclsift {
+
+namespace {
+
+// What a function-like macro whose replacement text follows its parameter
+// names in `after_name` (from its "(") makes: whole definitions when that
+// text holds a "{".
+MacroKind kind_of(std::string_view after_name) noexcept {
+  const std::size_t close = after_name.find(')');
+  if (close == std::string_view::npos) return MacroKind::other;
+  return after_name.find('{', close + 1) != std::string_view::npos ? MacroKind::definitions
+                                                                   : MacroKind::other;
+}
+
+// Which of the two keywords that teach macros the bytes [at, end) begin
+// with, followed by no keyword byte: 1 for "define", 0 for "undef", -1 for
+// neither; -2 when the bytes in hand do not settle it.
+int macro_keyword(const unsigned char* at, const unsigned char* end) noexcept {
+  if (end - at < 7) return -2;
+  const bool define = *at == 'd';
+  const std::size_t size = define ? 6 : 5;
+  const bool same =
+      define ? at[1] == 'e' && at[2] == 'f' && at[3] == 'i' && at[4] == 'n' && at[5] == 'e'
+             : at[1] == 'n' && at[2] == 'd' && at[3] == 'e' && at[4] == 'f';
+  if (!same) {
+    // A backslash pair may stand inside the keyword.
+    return std::memchr(at, '\\', size) != nullptr ? -2 : -1;
+  }
+  const unsigned char after = at[size];
+  if (after == '\\' || after == '/') return -2;
+  if (is_keyword_char(after)) return -1;
+  return define ? 1 : 0;
+}
+
+std::string_view view(const unsigned char* begin, const unsigned char* end) noexcept {
+  return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
+}
+
+}  // namespace
+
+void MacroNames::grow() {
+  std::vector<Place> old =
+      std::exchange(places_, std::vector<Place>(places_.empty() ? 64 : 2 * places_.size()));
+  for (const Place& place : old) {
+    if (place.digest == 0) continue;
+    places_[find(std::string_view(names_).substr(place.at, place.length), place.digest)] = place;
+  }
+}
+
+void MacroNames::remember(std::string_view name, MacroKind kind) {
+  const std::uint64_t hash = digest(name);
+  if (places_.empty()) grow();
+  std::size_t at = find(name, hash);
+  if (places_[at].digest == 0) {
+    if (2 * (used_ + 1) > places_.size()) {
+      grow();
+      at = find(name, hash);
+    }
+    places_[at] = {hash, static_cast<std::uint32_t>(names_.size()),
+                   static_cast<std::uint32_t>(name.size()), kind};
+    names_.append(name);
+    ++used_;
+    const std::size_t bit = filter_bit(name);
+    filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    return;
+  }
+  places_[at].kind = kind;
+}
+
+void MacroNames::forget(std::string_view name) noexcept {
+  if (!filter_has(name)) return;
+  Place& place = places_[find(name, digest(name))];
+  if (place.digest != 0) place.kind = MacroKind::none;
+}
+
+void MacroNames::learn(bool define, std::string_view rest) {
+  std::size_t at = 0;
+  while (at < rest.size() && is_white_space(static_cast<unsigned char>(rest[at]))) ++at;
+  const std::size_t name_begin = at;
+  while (at < rest.size() && is_identifier_char(static_cast<unsigned char>(rest[at]))) ++at;
+  if (at == name_begin) return;
+  const std::string_view name = rest.substr(name_begin, at - name_begin);
+  if (!define) {
+    // "#undef NAME", with white space, a comment or the line's end after it.
+    if (at == rest.size() || is_white_space(static_cast<unsigned char>(rest[at]))) forget(name);
+    return;
+  }
+  if (at < rest.size() && rest[at] == '(') remember(name, kind_of(rest.substr(at)));
+}
+
+int MacroNames::read_in_hand(InputStream& in, ReaderState& state) {
+  const unsigned char* const end = in.end();
+  const unsigned char* at = in.pos();
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  if (at == end) return kUnsettled;
+  // Most keywords are told by their first letter.
+  if (*at != 'd' && *at != 'u') return *at != '\\' && *at != '/' ? kNotLearned : kUnsettled;
+  const int define = macro_keyword(at, end);
+  if (define == -2) return kUnsettled;
+  if (define < 0) return kNotLearned;
+  at += define == 1 ? 6 : 5;
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  const unsigned char* const name = at;
+  const unsigned char* const name_end = scan_name(name, end);
+  // A backslash pair or a comment may stand right after the name.
+  if (name_end == name || name_end == end || *name_end == '\\' || *name_end == '/') {
+    return kUnsettled;
+  }
+  if (define == 0) {
+    if (is_white_space(*name_end)) forget(view(name, name_end));
+    return kNotLearned;
+  }
+  const unsigned char* const line_end = scan_directive(name_end, end);
+  if (line_end == end || *line_end != '\n') {
+    if (*name_end != '(') return kNotLearned;
+    // The rest of the line is read by the rules, from the "(".
+    pending_name_.assign(view(name, name_end));
+    pending_at_ = name_end;
+    return kUnsettled;
+  }
+  if (*name_end == '(') remember(view(name, name_end), kind_of(view(name_end, line_end)));
+  in.advance_to(line_end + 1);
+  ++state.line_number;
+  return '\n';
+}
+
+int MacroNames::read_directive(InputStream& in, ReaderState& state,
+                               int (*skip_rest)(InputStream&, ReaderState&)) {
+  line_.clear();
+  if (pending_at_ != nullptr) {
+    in.advance_to(std::exchange(pending_at_, nullptr));
+    const int c = read_line_recorded(in, state, line_);
+    remember(pending_name_, kind_of(line_));
+    return c;
+  }
+  std::size_t keyword_end = 0;
+  int c = read_keyword(in, state, line_, keyword_, keyword_end);
+  const int define = keyword_ == "define" ? 1 : keyword_ == "undef" ? 0 : -1;
+  if (define < 0) return c == '\n' || c < 0 ? c : skip_rest(in, state);
+  if (c >= 0 && c != '\n') {
+    line_.push_back(static_cast<char>(c));
+    c = read_line_recorded(in, state, line_);
+  }
+  learn(define == 1, std::string_view(line_).substr(keyword_end));
+  return c;
+}
+
+}  // namespace dclsift

@@ -1,0 +1,379 @@
+#include "lex/tokenizer.h"
+
+#include <array>
+#include <cstdint>
+
+#include "lex/bulk_reader.h"
+#include "lex/byte_scan.h"
+#include "lex/conditions.h"
+
+namespace dclsift {
+
+namespace {
+
+// Reads a brace block whose opening brace is in hand, up to its matching
+// closing brace. Returns false if the input ends first. A directive met on
+// the way sees the depth so far and the last character delivered.
+bool skip_brace_block(InputStream& in, ReaderState& state) {
+  std::int64_t depth = 1;
+  do {
+    state.block_depth = depth;
+    const int c = read_source_char(in, state);
+    if (c < 0) {
+      state.block_depth = 0;
+      return false;
+    }
+    if (!is_white_space(c)) note_delivered(state, c);
+    if (c == '{') ++depth;
+    if (c == '}') --depth;
+  } while (depth > 0);
+  state.block_depth = 0;
+  return true;
+}
+
+// A token delivered: its last character is the last one delivered, for the
+// directives read after it (0 for the empty token).
+void note_token(const Token& token, ReaderState& state) noexcept {
+  note_delivered(state, token.text.empty() ? 0 : static_cast<unsigned char>(token.text.back()));
+}
+
+// A "}" that no block opened counts the depth of what was delivered down.
+void note_single(int c, ReaderState& state) noexcept {
+  if (c == '}') --state.outer_depth;
+}
+
+bool ends_statement(const Token& token) noexcept {
+  const char c = token.first();
+  return c == ';' || c == '{';
+}
+
+// What a read returns at the end of the input: the token is then the empty
+// one, as the bytes it viewed may be gone.
+int end_of_input(Token& token) noexcept {
+  token.text = {};
+  return -1;
+}
+
+// The rest of a name whose first bytes are in `text`, read in bulk: runs of
+// name bytes in hand are appended at once. Returns the character after it.
+int read_name_rest_bulk(std::string& text, InputStream& in, ReaderState& state) {
+  for (;;) {
+    const unsigned char* begin = in.pos();
+    const unsigned char* stop = scan_name(begin, in.end());
+    if (stop != begin) {
+      text.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
+      in.advance_to(stop);
+      state.at_line_start = false;
+    }
+    const int c = next_source_char(in, state);
+    if (c <= 0 || !is_identifier_char(c)) return c;
+    text.push_back(static_cast<char>(c));
+  }
+}
+
+// A name whose first character `c` has just been taken by the rules: it is
+// copied into the token's storage as it is read (a name that lies whole in
+// the bytes in hand is viewed where it stands by `read_plain_token`).
+void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
+  token.storage.assign(1, static_cast<char>(c));
+  state.lookahead = read_name_rest_bulk(token.storage, in, state);
+  token.text = token.storage;
+}
+
+// Takes the run of white space in hand at `pos()` in one loop, with its
+// newlines and what it does to `at_line_start`. Returns whether there was any.
+[[gnu::always_inline]] inline bool take_white_space_run(InputStream& in,
+                                                        ReaderState& state) noexcept {
+  std::int64_t line = state.line_number;
+  bool line_start = state.at_line_start;
+  const unsigned char* const p = detail::white_space_end(in.pos(), in.end(), line, line_start);
+  if (p == in.pos()) return false;
+  state.line_number = line;
+  state.at_line_start = line_start;
+  in.advance_to(p);
+  return true;
+}
+
+// Skips the white space that begins at `c` (already taken), run by run.
+// Returns the character after it.
+int skip_white_space_bulk(int c, InputStream& in, ReaderState& state) {
+  while (c > 0 && is_white_space(c)) {
+    take_white_space_run(in, state);
+    c = next_source_char(in, state);
+  }
+  return c;
+}
+
+// White space, comments and preprocessor lines between tokens, from the
+// bytes in hand on, while the lookahead is white space: each run of white
+// space is taken in one loop, and a comment or a line that the "#" at its
+// start opens is read by the same rules as in `read_source_char_bulk`. The
+// reading state is written back after each. Returns true when the byte at
+// `pos()` is in hand and delivered as itself, the token's first; false when
+// the rules are to read on (at the end of the bytes in hand, of the input,
+// or at a byte of their own).
+bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
+  for (;;) {
+    if (take_white_space_run(in, state)) state.lookahead = in.pos()[-1];
+    const unsigned char* const p = in.pos();
+    const unsigned char* const end = in.end();
+    if (p == end) return false;
+    if (passes_through(*p, state.at_line_start)) return true;
+    if (*p == '#') {
+      // At the start of a line: a preprocessor line, which ends with its
+      // newline.
+      in.advance_to(p + 1);
+      if (skip_directive_bulk(in, state) < 0) {
+        state.lookahead = -1;
+        return false;
+      }
+      state.at_line_start = true;
+      continue;
+    }
+    if (*p != '/' || p + 1 == end || (p[1] != '*' && p[1] != '/')) return false;
+    in.advance_to(p + 2);
+    if (p[1] == '*') {
+      // A block comment delivers nothing: `at_line_start` stays.
+      if (!skip_comment_bulk(in, state)) {
+        state.at_line_start = false;
+        state.lookahead = -1;
+        return false;
+      }
+      continue;
+    }
+    // A line comment delivers the newline that ends it.
+    const bool ended = skip_line_comment_bulk(in, state) >= 0;
+    state.at_line_start = ended;
+    if (!ended) {
+      state.lookahead = -1;
+      return false;
+    }
+  }
+}
+
+// The token that begins at the lookahead, read straight from the bytes in
+// hand when all of it and the character after it are there as they are:
+// white space, comments and preprocessor lines, then a name or a character
+// other than "{" and NUL, then a byte that is delivered as itself. The
+// reading state is kept in locals and written back once. Returns false,
+// having read nothing but what stood before the token, when the token needs
+// the reader's rules.
+[[gnu::always_inline]] inline bool read_plain_token(Token& token, InputStream& in,
+                                                    ReaderState& state) {
+  int c = state.lookahead;
+  const unsigned char* start = nullptr;  // where `c` stands, if it is known
+  if (c > 0 && is_white_space(c)) {
+    if (!skip_gap_in_hand(in, state)) return false;
+    start = in.pos();
+    c = *start;
+  }
+  const unsigned char* p = in.pos();
+  const unsigned char* const end = in.end();
+  if (start != nullptr) {
+    ++p;
+  } else if (p != in.begin() && p[-1] == c) {
+    start = p - 1;
+  }
+  if (c <= 0 || c == '{') return false;
+  if (is_identifier_char(c)) {
+    // A name is viewed where it stands, so where it begins must be known.
+    if (start == nullptr) return false;
+    const unsigned char* const stop = scan_name(p, end);
+    if (stop == end || !passes_through(*stop, false)) return false;
+    token.text = std::string_view(reinterpret_cast<const char*>(start),
+                                  static_cast<std::size_t>(stop - start));
+    p = stop;
+  } else {
+    if (p == end || !passes_through(*p, false)) return false;
+    token.text = detail::single_char_text(c);
+    note_single(c, state);
+  }
+  const unsigned char after = *p;
+  in.advance_to(p + 1);
+  state.lookahead = after;
+  state.at_line_start = after == '\n';
+  state.line_number += after == '\n';
+  note_delivered(state, static_cast<unsigned char>(token.text.back()));
+  return true;
+}
+
+}  // namespace
+
+void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens) {
+  if (replay_pending(state)) {
+    tokens.insert(tokens.end(),
+                  std::make_move_iterator(state.replay.begin() +
+                                          static_cast<std::ptrdiff_t>(state.replay_next)),
+                  std::make_move_iterator(state.replay.end()));
+  } else {
+    state.replay_lookahead = state.lookahead;
+  }
+  state.replay = std::move(tokens);
+  state.replay_next = 0;
+  state.lookahead = state.replay.empty() ? state.replay_lookahead : kTokensGivenBack;
+}
+
+int next_replayed_token(Token& token, ReaderState& state) noexcept {
+  token.text = state.replay[state.replay_next++];
+  if (state.replay_next == state.replay.size()) state.lookahead = state.replay_lookahead;
+  return 0;
+}
+
+int skip_statement(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) [[unlikely]] {
+    for (;;) {
+      if (next_token(token, in, state) < 0) return end_of_input(token);
+      if (ends_statement(token)) return 0;
+    }
+  }
+  return in.reference_path() ? skip_statement_plain(token, in, state)
+                             : skip_statement_bulk(token, in, state);
+}
+
+bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) return false;
+  int c = state.lookahead;
+  if (in.reference_path()) {
+    while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
+  } else {
+    c = skip_white_space_bulk(c, in, state);
+  }
+  state.lookahead = c;
+  if (c != '{') return false;
+  token.text = "{";
+  note_token(token, state);
+  state.lookahead = in.reference_path() ? read_source_char(in, state) : next_source_char(in, state);
+  return true;
+}
+
+int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
+  int c = state.lookahead;
+  if (c == kTokensGivenBack) return next_replayed_token(token, state);
+  while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
+  if (c < 0) {
+    return end_of_input(token);
+  }
+
+  if (c == '{') {
+    note_delivered(state, '{');
+    const std::int64_t line = state.line_number;
+    if (!skip_brace_block(in, state)) {
+      note_unclosed(state, Unclosed::block, line);
+      state.lookahead = -1;
+      return end_of_input(token);
+    }
+    token.text = "{}";
+    note_token(token, state);
+    state.lookahead = read_source_char(in, state);
+    return 0;
+  }
+
+  if (c > 0 && is_identifier_char(c)) {
+    token.storage.clear();
+    do {
+      token.storage.push_back(static_cast<char>(c));
+      c = read_source_char(in, state);
+    } while (c > 0 && is_identifier_char(c));
+    token.text = token.storage;
+    note_token(token, state);
+    state.lookahead = c;
+    return 0;
+  }
+
+  // Any other character is a token of its own; a NUL byte is the empty token.
+  token.text = detail::single_char_text(c);
+  note_token(token, state);
+  note_single(c, state);
+  state.lookahead = read_source_char(in, state);
+  return 0;
+}
+
+int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
+  for (;;) {
+    if (next_token_plain(token, in, state) < 0) return end_of_input(token);
+    if (ends_statement(token)) return 0;
+  }
+}
+
+namespace {
+
+// `next_token_bulk` for a token that needs the reader's rules: a comment, a
+// directive, a literal, a block or a fill on the way. Kept out of line, so
+// that the plain tokens pay for none of it.
+[[gnu::noinline]] int next_token_by_rules(Token& token, InputStream& in, ReaderState& state) {
+  if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
+  const int c = skip_white_space_bulk(state.lookahead, in, state);
+  if (c < 0) {
+    return end_of_input(token);
+  }
+
+  if (c == '{') {
+    note_delivered(state, '{');
+    const std::int64_t line = state.line_number;
+    if (!skip_brace_block_bulk(in, state)) {
+      note_unclosed(state, Unclosed::block, line);
+      state.lookahead = -1;
+      return end_of_input(token);
+    }
+    token.text = "{}";
+    note_token(token, state);
+    state.lookahead = next_source_char(in, state);
+    return 0;
+  }
+
+  if (c > 0 && is_identifier_char(c)) {
+    read_name_bulk(token, c, in, state);
+    note_token(token, state);
+    return 0;
+  }
+
+  token.text = detail::single_char_text(c);
+  note_token(token, state);
+  note_single(c, state);
+  state.lookahead = next_source_char(in, state);
+  return 0;
+}
+
+}  // namespace
+
+int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
+  return read_plain_token(token, in, state) ? 0 : next_token_by_rules(token, in, state);
+}
+
+// The tokens before the statement's end matter to nobody, so they are not
+// made: the source characters are read up to the first ";" or "{" that would
+// begin a token, which is where the token-by-token skip would stop too.
+namespace {
+
+// The directives read on the way need every "}" that closes nothing counted,
+// as the tokens count them: while they do, a statement is read by tokens.
+int skip_statement_by_tokens(Token& token, InputStream& in, ReaderState& state) {
+  for (;;) {
+    if (next_token_bulk(token, in, state) < 0) return end_of_input(token);
+    if (ends_statement(token)) return 0;
+  }
+}
+
+}  // namespace
+
+int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
+  if (tracks_delivered(state)) return skip_statement_by_tokens(token, in, state);
+  int c = state.lookahead;
+  if (c != ';' && c != '{') {
+    if (c < 0) return end_of_input(token);
+    c = skip_to_statement_end_bulk(in, state);
+    if (c == kTrackingBegan) {
+      // A directive on the way opened a group: the rest is read by tokens.
+      state.lookahead = '\n';
+      return skip_statement_by_tokens(token, in, state);
+    }
+    if (c < 0) {
+      state.lookahead = -1;
+      return end_of_input(token);
+    }
+  }
+  state.lookahead = c;
+  return next_token_bulk(token, in, state);
+}
+
+}  // namespace dclsift

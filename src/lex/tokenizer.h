@@ -1,0 +1,261 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/char_class.h"
+#include "lex/bulk_reader.h"
+#include "lex/byte_scan.h"
+#include "lex/char_reader.h"
+
+namespace dclsift {
+
+/// One token's text: a name, "{}" for a whole brace block, one other
+/// character, or the empty text for a NUL byte.
+///
+/// The text is a view, valid until the next token is read: of the input's
+/// bytes in hand when a name and the byte after it lie plain in them, of
+/// `storage` for any other name (one that crossed a fill, that a
+/// backslash-newline split, or that the reader's rules read), and of fixed
+/// text otherwise. `storage` keeps its capacity, so reading tokens allocates
+/// nothing once warmed up.
+struct Token {
+  std::string_view text;
+  std::string storage;
+
+  /// The first character, or NUL for the empty token.
+  [[nodiscard]] char first() const noexcept { return text.empty() ? '\0' : text.front(); }
+};
+
+/// Reads the next token into `token`. Returns 0 for a token, -1 at end of
+/// input (then `token` is the empty token). Reads through the bulk reader,
+/// or byte by byte when the stream asks for the reference path; tokens
+/// given back with `replay_tokens` come first.
+inline int next_token(Token& token, InputStream& in, ReaderState& state);
+
+/// Gives `tokens` back, to be read again in order before anything else,
+/// those given back before and not yet read again included.
+void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens);
+
+/// Whether tokens given back wait to be read again.
+[[nodiscard]] inline bool replay_pending(const ReaderState& state) noexcept {
+  return state.lookahead == kTokensGivenBack;
+}
+
+/// The next token given back: its text views `state.replay`. After the last
+/// one, the input's lookahead is back.
+int next_replayed_token(Token& token, ReaderState& state) noexcept;
+
+/// Reads tokens up to and including the first ";" or brace block after the
+/// current one. Returns 0 with that token in `token`, or -1 at end of input
+/// (with the empty token).
+int skip_statement(Token& token, InputStream& in, ReaderState& state);
+
+/// Reads the white space before the next token. When that token begins with
+/// "{", takes the "{" alone as the token "{" (its block is then read as
+/// tokens, and its braces are not counted) and returns true; otherwise
+/// returns false, and the next token is read as usual.
+bool take_open_brace(Token& token, InputStream& in, ReaderState& state);
+
+/// The two forms behind `next_token` and `skip_statement`: one character at
+/// a time over `read_source_char` (the reference), and in bulk. They give
+/// the same tokens with the same `line_number` after each.
+int next_token_plain(Token& token, InputStream& in, ReaderState& state);
+int skip_statement_plain(Token& token, InputStream& in, ReaderState& state);
+int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
+int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
+
+inline int next_token(Token& token, InputStream& in, ReaderState& state) {
+  return in.reference_path() ? next_token_plain(token, in, state)
+                             : next_token_bulk(token, in, state);
+}
+
+namespace detail {
+
+/// Every byte as a text of its own, for the tokens of one character.
+inline constexpr std::array<char, 256> kSingleBytes = [] {
+  std::array<char, 256> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+  return bytes;
+}();
+
+/// The token of the single character `c`; a NUL byte is the empty token.
+inline std::string_view single_char_text(int c) noexcept {
+  return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
+}
+
+/// The end of the run of white space that begins at `p`, before `end`: its
+/// newlines are added to `line`, and what it does to `at_line_start` is
+/// done to `line_start` (a newline sets it, indentation keeps it, any other
+/// white space clears it).
+[[gnu::always_inline]] inline const unsigned char* white_space_end(const unsigned char* p,
+                                                                   const unsigned char* end,
+                                                                   std::int64_t& line,
+                                                                   bool& line_start) noexcept {
+  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+    if (*p == '\n') {
+      ++line;
+      line_start = true;
+    } else {
+      line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
+    }
+  }
+  return p;
+}
+
+/// Whether `c`, outside white space and names, ends a flat list or makes it
+/// none: a parenthesis, a brace, ";", "#", a slash, a backslash, a quote, NUL.
+inline bool breaks_flat_list(unsigned char c) noexcept {
+  switch (c) {
+    case ')':
+    case '(':
+    case '{':
+    case '}':
+    case ';':
+    case '#':
+    case '/':
+    case '\\':
+    case '\'':
+    case '"':
+    case '\0':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace detail
+
+/// Reads the rest of a parameter list whose "(" has just been read, when all
+/// of it lies in the bytes in hand as plain tokens: names and single
+/// characters, up to the first ")", with nothing for the reader's rules
+/// (comments, literals, directives, backslashes) and no parenthesis, brace
+/// or ";" on the way. `take` gets each token's text before the ")" in turn,
+/// while the bytes it views are in hand; the ")" is then read into `token`,
+/// with the lookahead after it, so that the state is the one that reading
+/// the tokens one by one leaves. Returns false when the list is not such;
+/// then nothing has been read, but `take` may have had the tokens before the
+/// byte that showed it, which the caller forgets before it reads them one by
+/// one. Always false on the reference path, while the conditions are read
+/// and while tokens given back wait (their lookahead is no character).
+template <class Take>
+bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
+  if (in.reference_path() || state.conditions_observe) return false;
+  const unsigned char* const pos = in.pos();
+  const unsigned char* const end = in.end();
+  const int c = state.lookahead;
+  const unsigned char* p = pos;  // the first byte of the list, the lookahead's or after it
+  if (c <= 0) return false;
+  if ((kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) == 0) {
+    // The lookahead stands for itself just before `pos()`, or the list is
+    // read token by token.
+    if (pos == in.begin() || pos[-1] != c) return false;
+    p = pos - 1;
+  }
+  std::int64_t newlines = 0;  // after `pos()`: the lookahead's is counted
+  for (;;) {
+    if (p == end) return false;
+    const std::uint8_t classes = kCharClasses[*p];
+    if ((classes & kWhiteSpace) != 0) {
+      // (A byte before `pos()` is the lookahead, which is no white space.)
+      newlines += *p == '\n' ? 1 : 0;
+      ++p;
+    } else if ((classes & kIdentifier) != 0) {
+      const unsigned char* const stop = scan_name(p + 1, end);
+      take(std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)));
+      p = stop;
+    } else if (detail::breaks_flat_list(*p)) {
+      if (*p != ')') return false;
+      break;
+    } else {
+      take(detail::single_char_text(*p));
+      ++p;
+    }
+  }
+  in.advance_to(p + 1);
+  state.line_number += newlines;
+  state.at_line_start = false;
+  token.text = ")";
+  note_delivered(state, ')');
+  state.lookahead = next_source_char(in, state);
+  return true;
+}
+
+/// Reads plain tokens one after another straight from the bytes in hand, as
+/// `next_token` would give them, with the reading state kept in locals: each
+/// token is white space and then a name or a single character other than
+/// "{", "}" and NUL, followed by a byte that is delivered as itself. `go_on`
+/// gets each token's text, a view of the bytes in hand; when it returns
+/// false, the run ends with that token in `token` and returns true. When the
+/// next token is no such one (a comment, a directive, a literal, a block,
+/// the end of the bytes in hand), the run ends before it, with the state that
+/// reading the tokens so far one by one leaves, and returns false: the caller
+/// reads on with `next_token`. Reads nothing and returns false on the
+/// reference path, while the conditions are read and while tokens given
+/// back wait (their lookahead is no character).
+template <class GoOn>
+bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
+  if (in.reference_path() || state.conditions_observe) return false;
+  const unsigned char* const begin = in.begin();
+  const unsigned char* const end = in.end();
+  const unsigned char* p = in.pos();
+  int c = state.lookahead;
+  std::int64_t line = state.line_number;
+  bool line_start = state.at_line_start;
+  std::string_view text;
+  bool taken = false;  // a token was taken: the state is written back
+  bool ended = false;  // `go_on` ended the run at `text`
+  for (;;) {
+    // What is read for the next token counts only once it is taken whole.
+    const unsigned char* q = p;
+    std::int64_t next_line = line;
+    bool next_line_start = line_start;
+    const unsigned char* start = nullptr;
+    int first = c;  // the token's first character
+    if (c > 0 && (kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) != 0) {
+      q = detail::white_space_end(q, end, next_line, next_line_start);
+      if (q == end || !passes_through(*q, next_line_start)) break;
+      start = q;
+      first = *q++;
+    } else {
+      // The lookahead stands for itself just before `pos()`.
+      if (q == begin || q[-1] != c) break;
+      start = q - 1;
+    }
+    if (first <= 0 || first == '{' || first == '}') break;
+    if ((kCharClasses[static_cast<unsigned char>(first)] & kIdentifier) != 0) {
+      const unsigned char* const stop = scan_name(q, end);
+      if (stop == end || !passes_through(*stop, false)) break;
+      text = std::string_view(reinterpret_cast<const char*>(start),
+                              static_cast<std::size_t>(stop - start));
+      q = stop;
+    } else {
+      if (q == end || !passes_through(*q, false)) break;
+      text = detail::single_char_text(first);
+    }
+    const unsigned char after = *q;
+    p = q + 1;
+    c = after;
+    line = next_line + (after == '\n' ? 1 : 0);
+    line_start = after == '\n';
+    taken = true;
+    if (!go_on(text)) {
+      ended = true;
+      break;
+    }
+  }
+  if (!taken) return false;
+  in.advance_to(p);
+  state.lookahead = c;
+  state.line_number = line;
+  state.at_line_start = line_start;
+  note_delivered(state, static_cast<unsigned char>(text.back()));
+  if (ended) token.text = text;
+  return ended;
+}
+
+}  // namespace dclsift
