@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decl/checks.h"
 #include "decl/parameters.h"
 #include "emit/writer.h"
 #include "lex/macros.h"
@@ -44,48 +45,8 @@ struct Scan {
   ConditionWriter conditions_written;
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
-  // With -w: a digest of the prototype line written for each name outside
-  // every group, and where, to tell when a name gets a second, different
-  // one; the last head whose input ended inside its parentheses.
-  struct Printed {
-    std::uint64_t name = 0;    // a digest of the name; 0: a free place
-    std::uint64_t digest = 0;  // of the line, without its -n comment
-    std::int64_t line_number = 0;
-    std::string text;  // the name: names of one digest are told apart by it
-  };
-  // By the digest of the name, in places found by probing one after another.
-  struct PrintedTable {
-    std::vector<Printed> places;
-    std::size_t used = 0;
-    // The entry of `text`, whose digest is `name`: the one there, or a new
-    // one with `digest` and `line`.
-    const Printed& find_or_add(std::uint64_t name, std::string_view text, std::uint64_t digest,
-                               std::int64_t line) {
-      name |= 1;  // never 0
-      if (2 * (used + 1) > places.size()) grow();
-      std::size_t at = static_cast<std::size_t>(name) & (places.size() - 1);
-      while (places[at].name != 0 && (places[at].name != name || places[at].text != text)) {
-        at = (at + 1) & (places.size() - 1);
-      }
-      if (places[at].name == 0) {
-        places[at] = {name, digest, line, std::string(text)};
-        ++used;
-      }
-      return places[at];
-    }
-    void grow() {
-      std::vector<Printed> old =
-          std::exchange(places, std::vector<Printed>(places.empty() ? 1024 : 2 * places.size()));
-      used = 0;
-      for (Printed& entry : old) {
-        if (entry.name != 0) find_or_add(entry.name, entry.text, entry.digest, entry.line_number);
-      }
-    }
-  };
-  PrintedTable printed;
-  std::string rendered;  // a line written again, aside
-  std::int64_t open_list_line = -1;
-  std::string open_list_name;
+  // With -w: what the checks of the heads keep.
+  HeadChecks checks;
   // The blocks of `extern "C" {` still open: their contents are read as
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
@@ -109,60 +70,6 @@ void take_word(Scan& scan, WordList& declaration, std::string_view text) {
     scan.first_word_groups = scan.state.conditions->unguarded();
   }
   declaration.append(text);
-}
-
-// Mixes `text` into `digest`, eight bytes at a time. The digests only live
-// for one run, so the byte order does not matter.
-std::uint64_t mix_text(std::uint64_t digest, std::string_view text) noexcept {
-  constexpr std::uint64_t kPrime = 0x100000001b3u;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + at, 8);
-    digest = (digest ^ chunk) * kPrime;
-    digest ^= digest >> 29;
-  }
-  std::uint64_t rest = static_cast<std::uint64_t>(text.size()) << 56;
-  for (unsigned shift = 0; at < text.size(); ++at, shift += 8) {
-    rest ^= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])) << shift;
-  }
-  digest = (digest ^ rest) * kPrime;
-  return digest ^ (digest >> 29);
-}
-
-// A digest of the prototype line just written (from `start` of the output),
-// without its line-number comment. When the line is no longer in hand (the
-// output buffer was written out meanwhile), it is written again, aside.
-std::uint64_t written_line_digest(Scan& scan, std::uint64_t start, const WordList& declaration,
-                                  const WordList& parameters, std::int64_t paren_line) {
-  std::string_view line = scan.out.written_since(start);
-  if (line.empty()) {
-    scan.rendered.clear();
-    OutputSink aside(scan.rendered);
-    print_prototype(aside, scan.options, declaration, parameters, paren_line);
-    aside.flush();
-    line = scan.rendered;
-  }
-  if (scan.options.line_numbers) line.remove_prefix(std::min(line.size(), line.find("*/ ") + 3));
-  return mix_text(1, line);
-}
-
-// Warns when a name outside every #if group gets a prototype line that
-// differs from the one it got before in the same input; `start` is where
-// the line begins in the output.
-void check_second_prototype(Scan& scan, const WordList& declaration, const WordList& parameters,
-                            std::int64_t paren_line, std::uint64_t start) {
-  if (scan.first_word_groups != 0 || scan.state.conditions->unguarded() != 0) return;
-  const std::uint64_t digest =
-      written_line_digest(scan, start, declaration, parameters, paren_line);
-  const std::string_view name = declaration.last()->view();
-  const Scan::Printed& first =
-      scan.printed.find_or_add(mix_text(0, name), name, digest, paren_line);
-  if (first.digest == digest) return;
-  scan.warnings.warn(paren_line, "'" + std::string(name) +
-                                     "' gets a second, different prototype here; the first " +
-                                     "is on line " + std::to_string(first.line_number) +
-                                     ": check both, as heads that macros make are often misread");
 }
 
 // With -c, the #if lines that lead to the groups that enclose the whole
@@ -254,75 +161,12 @@ void print_definition(Scan& scan, const WordList& declaration, const WordList& p
       write_line(scan, paren_line, start, [&](OutputSink& out, const Options& options) {
         print_prototype(out, options, declaration, parameters, paren_line);
       });
-  if (written && scan.warnings.enabled()) {
-    check_second_prototype(scan, declaration, parameters, paren_line, start);
+  // A name outside every #if group is checked for a second, different line.
+  if (written && scan.warnings.enabled() && scan.first_word_groups == 0 &&
+      scan.state.conditions->unguarded() == 0) {
+    scan.checks.check_second_prototype(scan.warnings, scan.options, scan.out, declaration,
+                                       parameters, paren_line, start);
   }
-}
-
-// The name to give in a warning about a head: the last word before its
-// parenthesis, or the name inside a parenthesised declarator.
-std::string head_name(const Scan& scan, const WordList& declaration) {
-  if (!scan.parser.declarator_name.empty()) return scan.parser.declarator_name;
-  return std::string(declaration.last()->view());
-}
-
-// What -w says after a head has been read.
-void check_head(Scan& scan, const WordList& declaration, const ParseResult& result, bool to_print,
-                std::int64_t paren_line) {
-  if (result.ended_in_list) {
-    scan.open_list_line = paren_line;
-    scan.open_list_name = head_name(scan, declaration);
-    return;
-  }
-  if (!to_print) return;
-  if (result.kind == ParseKind::PARAMETER_LIST && result.directive_in_list &&
-      !scan.options.keep_conditions) {
-    scan.warnings.warn(paren_line, "the parameter list of '" + head_name(scan, declaration) +
-                                       "' holds a preprocessor line: the branches of an #if " +
-                                       "there are read as one list, and the prototype is likely " +
-                                       "wrong; -c reads them apart");
-  }
-  if (result.kind == ParseKind::NO_LIST && !result.initializer && scan.token.text == "{}") {
-    scan.warnings.warn(paren_line, "no prototype written for '" + head_name(scan, declaration) +
-                                       "': it returns a pointer to a function, or its head could " +
-                                       "not be read; declare it by hand");
-  }
-  if (result.kind == ParseKind::PARAMETER_LIST && result.wrapped) {
-    // "int f ARGS((int a))": the last word is the macro, the one before it
-    // the function.
-    const std::string macro(declaration.last()->view());
-    std::string function = macro;
-    for (const Word* node = declaration.first(); node != nullptr && node->next != nullptr;
-         node = node->next) {
-      if (node->next == declaration.last() && !node->empty()) function.assign(node->view());
-    }
-    scan.warnings.warn(paren_line, "the parameter list of '" + function +
-                                       "' stands in the macro call '" + macro +
-                                       "((...))': its prototype is likely wrong; write it by hand");
-  }
-}
-
-// What -w says when the input has ended inside a construct.
-void check_end_of_input(Scan& scan) {
-  static constexpr std::string_view kConstructs[] = {"", "a comment", "a literal", "a brace block"};
-  std::string text;
-  std::int64_t line = scan.state.unclosed_line;
-  if (scan.state.unclosed != Unclosed::none) {
-    text = "the input ends inside ";
-    text += kConstructs[static_cast<int>(scan.state.unclosed)];
-    text += " begun here";
-    if (scan.state.unclosed == Unclosed::block && !scan.options.keep_conditions) {
-      scan.warnings.warn(line, text + ": nothing after it was read as declarations; if #if " +
-                                   "branches left it open, -c reads them apart");
-      return;
-    }
-  } else if (scan.open_list_line >= 0) {
-    text = "the input ends inside the parameter list of '" + scan.open_list_name + "' begun here";
-    line = scan.open_list_line;
-  } else {
-    return;
-  }
-  scan.warnings.warn(line, text + ": nothing after it was read as declarations");
 }
 
 // Words that open an attribute group when a "(" follows them.
@@ -482,7 +326,10 @@ bool skip_statement_noting_initializer(Scan& scan) {
       if (to_print) print_definition(scan, declaration, result.list, paren_line);
       break;
   }
-  if (scan.warnings.enabled()) check_head(scan, declaration, result, to_print, paren_line);
+  if (scan.warnings.enabled()) {
+    scan.checks.check_head(scan.warnings, scan.options, declaration, result, to_print, paren_line,
+                           scan.parser.declarator_name, scan.token.text);
+  }
 }
 
 // Reads the token after an attribute word (kept in `held_word`). Returns 1
@@ -758,7 +605,7 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   while (scan_declaration(scan)) {
   }
   if (options.keep_conditions) scan.conditions_written.close_all(out);
-  if (warnings.enabled()) check_end_of_input(scan);
+  if (warnings.enabled()) scan.checks.check_end_of_input(warnings, options, state);
   return -1;
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decl/parameters.h"
+#include "emit/options.h"
+#include "emit/warnings.h"
+#include "io/sink.h"
+#include "lex/char_reader.h"
+#include "words/word_list.h"
+
+namespace dclsift {
+
+/// What -w says of the heads of one input, and what it keeps to say it: the
+/// prototype line each name got, to tell a second, different one, and the
+/// head whose input ended inside its parentheses.
+class HeadChecks {
+ public:
+  /// After a head has been read: a list that holds a preprocessor line, a
+  /// head that gives no prototype, a list inside a macro's call; a head
+  /// whose list the input ended in is noted for `check_end_of_input`.
+  /// `declarator_name` is the name inside a parenthesised declarator, if
+  /// the head was one; `next_token` the token after the head.
+  void check_head(Warnings& warnings, const Options& options, const WordList& declaration,
+                  const ParseResult& result, bool to_print, std::int64_t paren_line,
+                  std::string_view declarator_name, std::string_view next_token);
+
+  /// After a prototype line was written, from `start` of `out`, for a name
+  /// that stands outside every #if group: warns when the name got a
+  /// different line before in the input.
+  void check_second_prototype(Warnings& warnings, const Options& options, OutputSink& out,
+                              const WordList& declaration, const WordList& parameters,
+                              std::int64_t paren_line, std::uint64_t start);
+
+  /// When the input has ended inside a construct.
+  void check_end_of_input(Warnings& warnings, const Options& options, const ReaderState& state);
+
+ private:
+  // The name to give in a warning about a head: the last word before its
+  // parenthesis, or the name inside a parenthesised declarator.
+  static std::string head_name(const WordList& declaration, std::string_view declarator_name);
+  // A digest of the prototype line just written, without its -n comment.
+  std::uint64_t written_line_digest(const Options& options, OutputSink& out, std::uint64_t start,
+                                    const WordList& declaration, const WordList& parameters,
+                                    std::int64_t paren_line);
+
+  // The prototype line written for a name: by the digest of the name, in
+  // places found by probing one after another.
+  struct Printed {
+    std::uint64_t name = 0;    // a digest of the name; 0: a free place
+    std::uint64_t digest = 0;  // of the line, without its -n comment
+    std::int64_t line_number = 0;
+    std::string text;  // the name: names of one digest are told apart by it
+  };
+  const Printed& find_or_add(std::uint64_t name, std::string_view text, std::uint64_t digest,
+                             std::int64_t line);
+  void grow();
+
+  std::vector<Printed> printed_;
+  std::size_t used_ = 0;
+  std::string rendered_;  // a line written again, aside
+  std::int64_t open_list_line_ = -1;
+  std::string open_list_name_;
+};
+
+}  // namespace dclsift
