@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "decl/parameters.h"
 
 namespace dclsift {
 namespace {
@@ -66,6 +67,31 @@ TEST(Stress, HundredThousandOldStyleParametersDeclaredBackwards) {
   source += ")\n";
   for (int i = kCount - 1; i >= 0; --i) source += "long a" + std::to_string(i) + ";\n";
   EXPECT_EQ(plain_output(source + "{ }\n"), expected + ");\n");
+}
+
+// The work of matching old-style declarations to parameters grows with
+// their number, not with its square: counted in the matcher's probes at n
+// and 4n parameters, declared in reverse order (the worst order for a scan).
+std::uint64_t match_probes_for(int count) {
+  std::string source;
+  for (int i = 0; i < count; ++i) source += (i ? ", a" : "a") + std::to_string(i);
+  source += ")\n";
+  for (int i = count - 1; i >= 0; --i) source += "long a" + std::to_string(i) + ";\n";
+  source += "{ }\n";
+  InputStream in(source);
+  ReaderState state;
+  ParameterParser parser;
+  const ParseResult result = parse_parameters(parser, in, state, "f");
+  EXPECT_EQ(result.kind, ParseKind::PARAMETER_LIST);
+  return parser.match_probes;
+}
+
+TEST(Stress, OldStyleMatchingGrowsLinearly) {
+  const std::uint64_t small = match_probes_for(5'000);
+  const std::uint64_t large = match_probes_for(20'000);
+  EXPECT_GT(small, 0u);
+  // Linear work gives 4; a quadratic matcher gives about 16.
+  EXPECT_LE(static_cast<double>(large) / static_cast<double>(small), 4.5) << small << " " << large;
 }
 
 TEST(Stress, MillionWordsOfUnbalancedParentheses) {

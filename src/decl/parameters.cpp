@@ -400,6 +400,7 @@ ParseResult read_after_prototype_list(ParameterParser& parser, InputStream& in, 
 
 void build_name_index(ParameterParser& parser) {
   for (std::size_t i = 0; i < parser.param_table.size(); ++i) {
+    ++parser.match_probes;
     if (parser.param_matched[i] != 0) continue;
     const std::string_view name = parser.param_table[i].last()->view();
     auto found = parser.slots_by_name.find(name);
@@ -525,6 +526,7 @@ void promote_narrow_types(WordList& list, const TypedefNames* typedefs) {
 std::size_t take_matching_slot_linear(ParameterParser& parser, const WordList& declarator) {
   const std::size_t count = parser.param_table.size();
   for (std::size_t i = 0; i < count; ++i) {
+    ++parser.match_probes;
     if (parser.param_matched[i] == 0 && word_list_has_name(declarator, parser.param_table[i])) {
       parser.param_matched[i] = 1;
       return i;
@@ -539,6 +541,7 @@ std::size_t take_matching_slot_indexed(ParameterParser& parser, const WordList& 
   std::size_t best = none;
   SlotQueue* best_queue = nullptr;
   for (const Word* node = declarator.first(); node != nullptr; node = node->next) {
+    ++parser.match_probes;
     const auto found = parser.slots_by_name.find(node->view());
     if (found == parser.slots_by_name.end()) continue;
     SlotQueue& queue = found->second;

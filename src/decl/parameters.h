@@ -81,6 +81,10 @@ struct ParameterParser {
   // Whether the parameter part of the prototype is made at all: not for a
   // head whose prototype is not written.
   bool list_wanted = true;
+  // The slots and names that matching declarators to parameters has looked
+  // at, over the parser's life: it grows with the declarators and their
+  // words, however many parameters a head has (the stress tests check it).
+  std::uint64_t match_probes = 0;
 };
 
 /// Heads with up to this many parameters match declarations by a plain scan
