@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lex/bulk_reader.h"
 #include "lex/byte_scan.h"
 #include "lex/char_reader.h"
 #include "lex/decisions.h"
@@ -38,10 +39,28 @@ struct CharCase {
 
 class SourceChars : public testing::TestWithParam<CharCase> {};
 
+// The same through the bulk reader, reading the input through buffers of
+// several sizes, as from a file.
+std::string bulk_source_chars(const std::string& input, std::size_t buffer_size,
+                              ReaderState& state) {
+  std::vector<unsigned char> buffer(buffer_size);
+  InputStream in(input, buffer);
+  std::string chars;
+  for (int c; (c = read_source_char_bulk(in, state)) >= 0;) chars.push_back(static_cast<char>(c));
+  return chars;
+}
+
 TEST_P(SourceChars, DeliversReducedText) {
   ReaderState state;
   EXPECT_EQ(source_chars(GetParam().input, state), GetParam().expected);
   EXPECT_EQ(state.line_number, GetParam().last_line);
+  for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                 std::size_t{64}, std::size_t{4096}}) {
+    ReaderState bulk_state;
+    EXPECT_EQ(bulk_source_chars(GetParam().input, size, bulk_state), GetParam().expected)
+        << "through a buffer of " << size;
+    EXPECT_EQ(bulk_state.line_number, GetParam().last_line) << "through a buffer of " << size;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,9 +137,17 @@ TEST(Reader, UnterminatedLiteralLeavesItsQuote) {
   EXPECT_EQ(source_chars("/* a */", state), "");
 }
 
-// Every token of `input` with the line number at the moment it is returned.
-std::vector<std::pair<std::string, std::int64_t>> tokens_of(const std::string& input) {
-  InputStream in(input);
+// Every token of `input` with the line number at the moment it is returned,
+// read in place or through a buffer of `buffer_size` bytes (when not 0), by
+// the plain reader when `reference` and else in bulk.
+std::vector<std::pair<std::string, std::int64_t>> tokens_of(const std::string& input,
+                                                            bool reference = false,
+                                                            std::size_t buffer_size = 0) {
+  std::vector<unsigned char> buffer(buffer_size);
+  InputStream in_place(input);
+  InputStream through_buffer(input, buffer);
+  InputStream& in = buffer_size == 0 ? in_place : through_buffer;
+  in.use_reference_path(reference);
   ReaderState state;
   Token token;
   std::vector<std::pair<std::string, std::int64_t>> tokens;
@@ -146,6 +173,16 @@ class Tokens : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(Tokens, SplitsInput) {
   EXPECT_EQ(texts_of(GetParam().input), GetParam().expected);
+  // Both reading paths, through buffers of several sizes, give the same
+  // tokens at the same lines.
+  const auto tokens = tokens_of(GetParam().input);
+  for (const bool reference : {false, true}) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5},
+                                   std::size_t{64}, std::size_t{4096}}) {
+      EXPECT_EQ(tokens_of(GetParam().input, reference, size), tokens)
+          << (reference ? "plain" : "bulk") << ", buffer of " << size;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
