@@ -59,9 +59,10 @@ struct Run {
   MacroNames macros;                     // the same
   std::optional<Conditions> conditions;  // the #if groups, when they are read
   Warnings warnings;
-  // The parameter parser: its word arena and tables serve every input, so
-  // that an input makes no new chunk.
-  ParameterParser parser;
+  // The parameter parser, with its word arena and tables, and the table of
+  // the -w checks: they serve every input, so that an input makes no new
+  // memory.
+  ScanMemory scan_memory;
   ReadPath path;
   std::unique_ptr<unsigned char[]> input_buffer;
   unsigned char fallback_buffer[512];  // used only if `input_buffer` could not be had
@@ -101,7 +102,8 @@ void report_error(OutputSink& err, std::string_view name, int error_number) {
 bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
   if (run.conditions) run.conditions->start_input();
   run.warnings.start_input(shown_name);
-  scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings, run.parser);
+  scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings,
+                    run.scan_memory);
   run.warnings.end_input();
   if (in.error() == 0) return true;
   report_error(run.err, name, in.error());

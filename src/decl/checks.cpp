@@ -132,14 +132,19 @@ const HeadChecks::Printed& HeadChecks::find_or_add(std::uint64_t name, std::stri
   name |= 1;  // never 0
   if (2 * (used_ + 1) > printed_.size()) grow();
   std::size_t at = static_cast<std::size_t>(name) & (printed_.size() - 1);
-  while (printed_[at].name != 0 && (printed_[at].name != name || printed_[at].text != text)) {
+  while (!is_free(printed_[at]) && (printed_[at].name != name || printed_[at].text != text)) {
     at = (at + 1) & (printed_.size() - 1);
   }
-  if (printed_[at].name == 0) {
-    printed_[at] = {name, digest, line, std::string(text)};
+  Printed& place = printed_[at];
+  if (is_free(place)) {
+    place.input = input_;
+    place.name = name;
+    place.digest = digest;
+    place.line_number = line;
+    place.text.assign(text);
     ++used_;
   }
-  return printed_[at];
+  return place;
 }
 
 void HeadChecks::grow() {
@@ -147,7 +152,7 @@ void HeadChecks::grow() {
       std::exchange(printed_, std::vector<Printed>(printed_.empty() ? 1024 : 2 * printed_.size()));
   used_ = 0;
   for (Printed& entry : old) {
-    if (entry.name != 0) find_or_add(entry.name, entry.text, entry.digest, entry.line_number);
+    if (!is_free(entry)) find_or_add(entry.name, entry.text, entry.digest, entry.line_number);
   }
 }
 

@@ -14,11 +14,20 @@
 
 namespace dclsift {
 
-/// What -w says of the heads of one input, and what it keeps to say it: the
-/// prototype line each name got, to tell a second, different one, and the
-/// head whose input ended inside its parentheses.
+/// What -w says of the heads of each input, and what it keeps to say it: the
+/// prototype line each name got in the input, to tell a second, different
+/// one, and the head whose input ended inside its parentheses. Its table
+/// serves every input of a run: a place of an earlier input counts as free.
 class HeadChecks {
  public:
+  /// Before each input: nothing of the last one is kept but the memory.
+  void start_input() noexcept {
+    ++input_;
+    used_ = 0;
+    open_list_line_ = -1;
+    open_list_name_.clear();
+  }
+
   /// After a head has been read: a list that holds a preprocessor line, a
   /// head that gives no prototype, a list inside a macro's call; a head
   /// whose list the input ended in is noted for `check_end_of_input`.
@@ -50,6 +59,7 @@ class HeadChecks {
   // The prototype line written for a name: by the digest of the name, in
   // places found by probing one after another.
   struct Printed {
+    std::uint64_t input = 0;   // the input it was written for: any other's is a free place
     std::uint64_t name = 0;    // a digest of the name; 0: a free place
     std::uint64_t digest = 0;  // of the line, without its -n comment
     std::int64_t line_number = 0;
@@ -59,8 +69,13 @@ class HeadChecks {
                              std::int64_t line);
   void grow();
 
-  std::vector<Printed> printed_;
-  std::size_t used_ = 0;
+  [[nodiscard]] bool is_free(const Printed& place) const noexcept {
+    return place.name == 0 || place.input != input_;
+  }
+
+  std::vector<Printed> printed_;  // kept from one input to the next
+  std::size_t used_ = 0;          // places of this input
+  std::uint64_t input_ = 1;
   std::string rendered_;  // a line written again, aside
   std::int64_t open_list_line_ = -1;
   std::string open_list_name_;

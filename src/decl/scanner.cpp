@@ -21,14 +21,15 @@ namespace {
 // Everything one scan works with; lives for one input.
 struct Scan {
   Scan(InputStream& input, ReaderState& reading, const Options& chosen, OutputSink& output,
-       TypedefNames& names, Warnings& warn, ParameterParser& parameters) noexcept
+       TypedefNames& names, Warnings& warn, ScanMemory& memory) noexcept
       : in(input),
         state(reading),
         options(chosen),
         out(output),
         typedefs(names),
         warnings(warn),
-        parser(parameters) {}
+        parser(memory.parser),
+        checks(memory.checks) {}
 
   InputStream& in;
   ReaderState& state;
@@ -45,8 +46,8 @@ struct Scan {
   ConditionWriter conditions_written;
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
-  // With -w: what the checks of the heads keep.
-  HeadChecks checks;
+  // With -w: what the checks of the heads keep; kept by the caller too.
+  HeadChecks& checks;
   // The blocks of `extern "C" {` still open: their contents are read as
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
@@ -594,8 +595,9 @@ bool scan_declaration(Scan& scan) {
 }  // namespace
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
-                      TypedefNames& typedefs, Warnings& warnings, ParameterParser& parser) {
-  Scan scan(in, state, options, out, typedefs, warnings, parser);
+                      TypedefNames& typedefs, Warnings& warnings, ScanMemory& memory) {
+  Scan scan(in, state, options, out, typedefs, warnings, memory);
+  scan.checks.start_input();
   if (options.unique_lines) {
     scan.unnumbered = options;
     scan.unnumbered.line_numbers = false;
