@@ -298,7 +298,6 @@ int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
       run.conditions.emplace(run.options.keep_conditions, run.warnings.for_conditions(),
                              &run.options.macros);
       run.state.conditions = &*run.conditions;
-      run.state.conditions_observe = run.conditions->observing();
     }
     status = process_inputs(run, inputs, standard_input);
   } catch (const std::bad_alloc&) {

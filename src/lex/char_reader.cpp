@@ -39,11 +39,9 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
 void reset_reader_state(ReaderState& state) noexcept {
   Conditions* const conditions = state.conditions;
   MacroNames* const macros = state.macros;
-  const bool observe = state.conditions_observe;
   state = ReaderState{};
   state.conditions = conditions;
   state.macros = macros;
-  state.conditions_observe = observe;
 }
 
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {

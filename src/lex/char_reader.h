@@ -42,10 +42,6 @@ struct ReaderState {
   int last_char = -1;
   Conditions* conditions = nullptr;  // reads the directives; null: they are dropped
   MacroNames* macros = nullptr;      // learns the function-like macros; null: none
-  // The conditions need what is delivered (for -c and -w): the fast paths
-  // that read runs of tokens in hand are off then. Conditions that only
-  // decide (-D, -U) need nothing of it.
-  bool conditions_observe = false;
   // The first construct left open at the end of the input, and its line.
   Unclosed unclosed = Unclosed::none;
   std::int64_t unclosed_line = 0;

@@ -114,11 +114,6 @@ class Conditions {
     return observing_ && (depth_ > 0 || guard_pending_);
   }
 
-  /// Whether the conditions need what the reading delivers: with -c (which
-  /// writes them and reads alternatives apart) and -w (which warns about
-  /// them); not when they only decide (-D, -U).
-  [[nodiscard]] bool observing() const noexcept { return observing_; }
-
   /// Whether the directive whose "#" has just been read can be dropped
   /// unread, as the bytes in hand after it show: its keyword is no
   /// conditional one, and no include guard waits for a "#define". Most

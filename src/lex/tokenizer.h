@@ -140,11 +140,13 @@ inline bool breaks_flat_list(unsigned char c) noexcept {
 /// the tokens one by one leaves. Returns false when the list is not such;
 /// then nothing has been read, but `take` may have had the tokens before the
 /// byte that showed it, which the caller forgets before it reads them one by
-/// one. Always false on the reference path, while the conditions are read
-/// and while tokens given back wait (their lookahead is no character).
+/// one. Always false on the reference path and while tokens given back wait
+/// (their lookahead is no character). The conditions (-c, -w) need nothing
+/// from inside such a list: no directive can stand in it, and the ")" is
+/// noted as the last character delivered, as token by token.
 template <class Take>
 bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& take) {
-  if (in.reference_path() || state.conditions_observe) return false;
+  if (in.reference_path()) return false;
   const unsigned char* const pos = in.pos();
   const unsigned char* const end = in.end();
   const int c = state.lookahead;
@@ -195,11 +197,13 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
 /// the end of the bytes in hand), the run ends before it, with the state that
 /// reading the tokens so far one by one leaves, and returns false: the caller
 /// reads on with `next_token`. Reads nothing and returns false on the
-/// reference path, while the conditions are read and while tokens given
-/// back wait (their lookahead is no character).
+/// reference path and while tokens given back wait (their lookahead is no
+/// character). As for `read_flat_list`, no directive can stand inside a
+/// run, and its last character is noted as delivered, so the conditions
+/// see what they see token by token.
 template <class GoOn>
 bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go_on) {
-  if (in.reference_path() || state.conditions_observe) return false;
+  if (in.reference_path()) return false;
   const unsigned char* const begin = in.begin();
   const unsigned char* const end = in.end();
   const unsigned char* p = in.pos();
