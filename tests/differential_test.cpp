@@ -381,6 +381,11 @@ TEST(Differential, RandomInputs) {
       "\n#endif\n",
       "\n#ifndef G\n#define G\n",
       "\n  #  elif Y /* c */ \\\n Z\n",
+      // Groups that -U B and "#if 0" decide false, passed over unread.
+      "\n#if 0\n",
+      "\n#ifdef B\n",
+      "\n/* a\n#endif */\n",
+      "  /* x */ #else\n",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/char_class.h"
+#include "lex/bulk_reader.h"
 #include "lex/byte_scan.h"
 #include "lex/directive_text.h"
 #include "lex/macros.h"
@@ -249,9 +250,16 @@ void Conditions::check_guard_definition(const ReaderState& state, std::string_vi
   // Only white space and comments may stand between the two lines: nothing
   // was delivered since the group opened.
   if (!pending || keyword != "define" || depth_ == 0 || last_delivered(state) != -1) return;
-  const std::string text = normalize_directive(rest);
+  // The line defines the name when its first word, after white space, is
+  // the name (a name holds no white space, so the text need not be put in
+  // its written form first).
+  std::string_view text = rest;
+  while (!text.empty() && is_white_space(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
   if (!text.starts_with(pending_guard_)) return;
-  if (text.size() == pending_guard_.size() || text[pending_guard_.size()] == ' ') {
+  if (text.size() == pending_guard_.size() ||
+      is_white_space(static_cast<unsigned char>(text[pending_guard_.size()]))) {
     stack_[depth_ - 1].guard = true;
     --unguarded_;
     low_water_ = std::min(low_water_, depth_ - 1);
@@ -381,41 +389,67 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
   }
 }
 
+namespace {
+
+// What `pass_over_in_hand` leaves to the rules.
+enum class PassedOver { line, rules, end };
+
+// In a group passed over, on the bulk path: passes over, in hand,
+// indentation at a line start (`line_start`, which it keeps up to date),
+// block comments (by the bulk reader, whose rules for them are the plain
+// reader's) and the rest of a line that holds nothing for the rules, up to
+// and with its newline. Returns `line` when it took a newline (a line start
+// follows), `end` when the input ended inside a comment, and `rules` when
+// the next byte is left to the rules: a "#" at a line start, a backslash, a
+// line comment, a slash or the end of the bytes in hand.
+PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_start) noexcept {
+  for (;;) {
+    const unsigned char* const end = in.end();
+    const unsigned char* p = in.pos();
+    if (line_start) {
+      while (p != end && *p != '\n' && is_indentation(*p)) ++p;
+      if (p != end && *p == '#') {
+        in.advance_to(p);
+        return PassedOver::rules;
+      }
+    }
+    const unsigned char* stop = p;
+    if (p != end && *p != '\n' && *p != '/' && *p != '\\') {
+      stop = scan_directive(p, end);
+      line_start = false;
+    }
+    in.advance_to(stop);
+    if (stop == end) return PassedOver::rules;
+    if (*stop == '\n') {
+      in.advance_to(stop + 1);
+      ++state.line_number;
+      line_start = true;
+      return PassedOver::line;
+    }
+    if (*stop != '/' || end - stop < 2 || stop[1] != '*') return PassedOver::rules;
+    // A comment is no character: the line start, if it is one, goes on.
+    in.advance_to(stop + 2);
+    if (!skip_comment_bulk(in, state)) return PassedOver::end;
+  }
+}
+
+}  // namespace
+
 // Passes over lines of the group: after a branch that left a construct open
 // (`branch` null), up to its #endif; after a branch decided false, up to its
 // next branch line, which is returned as kBranchFound with `branch` filled
 // and its text in `raw_`, or its #endif. Comments are recognised, literals
 // are not, nested groups are counted. After the #endif, which closes the
 // group, returns the newline after it; or -1.
-namespace {
-
-// At the start of a line of a group passed over: passes over, in hand, its
-// indentation and, when the line is plainly no directive (it does not begin
-// with "#", nor with a slash or a backslash that the rules must read), the
-// rest of it up to its newline, which is taken too. Returns true when it
-// took a whole line; false when the bytes after the indentation are left to
-// the rules (a "#", a slash, a backslash, the end of the bytes in hand, or a
-// stop inside the line).
-bool pass_over_plain_lines(InputStream& in, ReaderState& state) noexcept {
-  const unsigned char* const end = in.end();
-  const unsigned char* p = in.pos();
-  while (p != end && *p != '\n' && is_indentation(*p)) ++p;
-  in.advance_to(p);
-  if (p == end || *p == '#' || *p == '/' || *p == '\\') return false;
-  const unsigned char* const stop = *p == '\n' ? p : scan_directive(p, end);
-  if (stop == end || *stop != '\n') return false;
-  in.advance_to(stop + 1);
-  ++state.line_number;
-  return true;
-}
-
-}  // namespace
-
 int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch) {
   int nested = 0;
   bool line_start = true;
   for (;;) {
-    if (line_start && pass_over_plain_lines(in, state)) continue;
+    if (!in.reference_path()) {
+      const PassedOver passed = pass_over_in_hand(in, state, line_start);
+      if (passed == PassedOver::end) return -1;
+      if (passed == PassedOver::line) continue;
+    }
     int c = read_uncommented(in, state);
     if (c < 0) return -1;
     if (!line_start || c != '#') {
