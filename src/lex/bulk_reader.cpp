@@ -98,13 +98,13 @@ int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
   }
 }
 
+}  // namespace
+
 // The rest of a preprocessor line whose "#" has been read; backslashes and
 // comments on it are read by `read_uncommented_bulk`.
 int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_directive, read_uncommented_bulk>(in, state);
 }
-
-}  // namespace
 
 // A preprocessor line whose "#" has been read: read by the conditions or
 // the macros, or dropped.

@@ -54,6 +54,10 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept;
 /// that ends it, or -1.
 int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept;
 
+/// The same as `skip_directive_rest`: the rest of a preprocessor line,
+/// through its newline (returned) or -1.
+int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept;
+
 /// A preprocessor line whose "#" has been read, through its newline
 /// (returned) or -1: dropped, or read by the conditions when they are in use.
 int skip_directive_bulk(InputStream& in, ReaderState& state);

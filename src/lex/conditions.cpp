@@ -391,17 +391,18 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
 
 namespace {
 
-// What `pass_over_in_hand` leaves to the rules.
-enum class PassedOver { line, rules, end };
+// What `pass_over_in_hand` stopped at.
+enum class PassedOver { line, directive, rules, end };
 
 // In a group passed over, on the bulk path: passes over, in hand,
 // indentation at a line start (`line_start`, which it keeps up to date),
 // block comments (by the bulk reader, whose rules for them are the plain
 // reader's) and the rest of a line that holds nothing for the rules, up to
 // and with its newline. Returns `line` when it took a newline (a line start
-// follows), `end` when the input ended inside a comment, and `rules` when
-// the next byte is left to the rules: a "#" at a line start, a backslash, a
-// line comment, a slash or the end of the bytes in hand.
+// follows), `directive` when it took the "#" of a directive line, `end` when
+// the input ended inside a comment, and `rules` when the next byte is left
+// to the rules: a backslash, a line comment, a slash or the end of the bytes
+// in hand.
 PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_start) noexcept {
   for (;;) {
     const unsigned char* const end = in.end();
@@ -409,8 +410,8 @@ PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_sta
     if (line_start) {
       while (p != end && *p != '\n' && is_indentation(*p)) ++p;
       if (p != end && *p == '#') {
-        in.advance_to(p);
-        return PassedOver::rules;
+        in.advance_to(p + 1);
+        return PassedOver::directive;
       }
     }
     const unsigned char* stop = p;
@@ -445,12 +446,13 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
   int nested = 0;
   bool line_start = true;
   for (;;) {
+    PassedOver passed = PassedOver::rules;
     if (!in.reference_path()) {
-      const PassedOver passed = pass_over_in_hand(in, state, line_start);
+      passed = pass_over_in_hand(in, state, line_start);
       if (passed == PassedOver::end) return -1;
       if (passed == PassedOver::line) continue;
     }
-    int c = read_uncommented(in, state);
+    int c = passed == PassedOver::directive ? '#' : read_uncommented(in, state);
     if (c < 0) return -1;
     if (!line_start || c != '#') {
       line_start = c == '\n' || (line_start && is_indentation(c));
@@ -462,6 +464,28 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
       continue;
     }
     const std::int64_t line = state.line_number;
+    if (!in.reference_path()) {
+      // On the bulk path a directive line whose keyword lies plain in hand,
+      // and whose text is not wanted, is passed over in hand.
+      const unsigned char* word = nullptr;
+      const unsigned char* const word_end = plain_keyword_end(in, word);
+      const Keyword kind = word_end != nullptr
+                               ? classify({reinterpret_cast<const char*>(word),
+                                           static_cast<std::size_t>(word_end - word)})
+                               : Keyword::other;
+      if (word_end != nullptr && (branch == nullptr || nested != 0 || kind != Keyword::branch)) {
+        in.advance_to(word_end);
+        c = skip_directive_rest_bulk(in, state);
+        if (kind == Keyword::opening) ++nested;
+        if (kind == Keyword::closing && nested-- == 0) {
+          close_group(state, line, false);
+          return c;
+        }
+        if (c < 0) return -1;
+        line_start = true;
+        continue;
+      }
+    }
     raw_.clear();
     std::size_t keyword_end = 0;
     c = read_keyword(in, state, raw_, keyword_, keyword_end);
