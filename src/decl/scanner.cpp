@@ -46,6 +46,7 @@ struct Scan {
   ConditionWriter conditions_written;
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
+  bool notes_first_words = false;     // with -c or -w, which read them
   // With -w: what the checks of the heads keep; kept by the caller too.
   HeadChecks& checks;
   // The blocks of `extern "C" {` still open: their contents are read as
@@ -63,10 +64,10 @@ struct Scan {
   bool typedef_block = false;
 };
 
-// Takes `text` into the declaration. With -c, the first word taken notes the
+// Takes `text` into the declaration. With -c or -w, the first word taken notes the
 // #if branches that the definition begins in.
 void take_word(Scan& scan, WordList& declaration, std::string_view text) {
-  if (scan.state.conditions != nullptr && declaration.first() == declaration.last()) {
+  if (scan.notes_first_words && declaration.first() == declaration.last()) {
     scan.first_word_mark = scan.state.conditions->mark();
     scan.first_word_groups = scan.state.conditions->unguarded();
   }
@@ -598,6 +599,7 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
                       TypedefNames& typedefs, Warnings& warnings, ScanMemory& memory) {
   Scan scan(in, state, options, out, typedefs, warnings, memory);
   scan.checks.start_input();
+  scan.notes_first_words = options.keep_conditions || warnings.enabled();
   if (options.unique_lines) {
     scan.unnumbered = options;
     scan.unnumbered.line_numbers = false;
