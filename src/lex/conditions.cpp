@@ -464,42 +464,33 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
       continue;
     }
     const std::int64_t line = state.line_number;
-    if (!in.reference_path()) {
-      // On the bulk path a directive line whose keyword lies plain in hand,
-      // and whose text is not wanted, is passed over in hand.
-      const unsigned char* word = nullptr;
-      const unsigned char* const word_end = plain_keyword_end(in, word);
-      const Keyword kind = word_end != nullptr
-                               ? classify({reinterpret_cast<const char*>(word),
-                                           static_cast<std::size_t>(word_end - word)})
-                               : Keyword::other;
-      if (word_end != nullptr && (branch == nullptr || nested != 0 || kind != Keyword::branch)) {
-        in.advance_to(word_end);
-        c = skip_directive_rest_bulk(in, state);
-        if (kind == Keyword::opening) ++nested;
-        if (kind == Keyword::closing && nested-- == 0) {
-          close_group(state, line, false);
-          return c;
+    // On the bulk path a directive line whose keyword lies plain in hand,
+    // and whose text is not wanted, is passed over in hand.
+    const unsigned char* word = nullptr;
+    const unsigned char* const word_end =
+        in.reference_path() ? nullptr : plain_keyword_end(in, word);
+    Keyword kind = word_end != nullptr ? classify({reinterpret_cast<const char*>(word),
+                                                   static_cast<std::size_t>(word_end - word)})
+                                       : Keyword::other;
+    if (word_end != nullptr && (branch == nullptr || nested != 0 || kind != Keyword::branch)) {
+      in.advance_to(word_end);
+      c = skip_directive_rest_bulk(in, state);
+    } else {
+      raw_.clear();
+      std::size_t keyword_end = 0;
+      c = read_keyword(in, state, raw_, keyword_, keyword_end);
+      kind = classify(keyword_);
+      if (branch != nullptr && nested == 0 && kind == Keyword::branch) {
+        if (c >= 0 && c != '\n') {
+          raw_.push_back(static_cast<char>(c));
+          c = read_line_recorded(in, state, raw_);
         }
         if (c < 0) return -1;
-        line_start = true;
-        continue;
+        *branch = {keyword_, keyword_end, line};
+        return kBranchFound;
       }
+      if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
     }
-    raw_.clear();
-    std::size_t keyword_end = 0;
-    c = read_keyword(in, state, raw_, keyword_, keyword_end);
-    const Keyword kind = classify(keyword_);
-    if (branch != nullptr && nested == 0 && kind == Keyword::branch) {
-      if (c >= 0 && c != '\n') {
-        raw_.push_back(static_cast<char>(c));
-        c = read_line_recorded(in, state, raw_);
-      }
-      if (c < 0) return -1;
-      *branch = {keyword_, keyword_end, line};
-      return kBranchFound;
-    }
-    if (c != '\n' && c >= 0) c = skip_directive_rest(in, state);
     if (kind == Keyword::opening) ++nested;
     if (kind == Keyword::closing && nested-- == 0) {
       close_group(state, line, false);
