@@ -108,6 +108,9 @@ void expect_same_reading(std::string_view input, const std::string& what,
   // With -D and -U the conditions are decided, and branches passed over.
   const RunOutcome expected_decided =
       run_on(input, input.size() + 1, true, "-nscw -DA -DX=3 -UB -U__cplusplus");
+  // Conditions that only decide observe nothing of the reading.
+  const RunOutcome expected_only_decided =
+      run_on(input, input.size() + 1, true, "-ns -DA -DX=3 -UB -U__cplusplus");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
@@ -120,6 +123,8 @@ void expect_same_reading(std::string_view input, const std::string& what,
         << what << ", buffer of " << size << ", with -c";
     ASSERT_EQ(run_on(input, size, false, "-nscw -DA -DX=3 -UB -U__cplusplus"), expected_decided)
         << what << ", buffer of " << size << ", with -D and -U";
+    ASSERT_EQ(run_on(input, size, false, "-ns -DA -DX=3 -UB -U__cplusplus"), expected_only_decided)
+        << what << ", buffer of " << size << ", with -D and -U alone";
   }
 }
 

@@ -225,11 +225,14 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   group.any_unknown = false;
   group.written_opened = true;
   note_delivered(state, -1);
-  // Only "#ifndef X" and "#if !defined..." can open a guard.
+  // Only "#ifndef X" and "#if !defined..." can open a guard; and only -c
+  // and -w care which groups are guards (conditions that only decide write
+  // nothing and warn of nothing).
   std::size_t first = 0;
   while (first < rest.size() && is_white_space(static_cast<unsigned char>(rest[first]))) ++first;
   const bool may_guard =
-      keyword == "ifndef" || (keyword == "if" && first < rest.size() && rest[first] == '!');
+      observing_ &&
+      (keyword == "ifndef" || (keyword == "if" && first < rest.size() && rest[first] == '!'));
   std::string_view name = may_guard ? guard_name(keyword, rest) : std::string_view();
   // A condition that -D or -U decides is no include guard.
   if (settings_ != nullptr && !name.empty()) {

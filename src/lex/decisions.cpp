@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "base/char_class.h"
+#include "lex/byte_scan.h"
 
 namespace dclsift {
 
@@ -328,16 +329,17 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
                                      const MacroSettings& settings) {
   const std::string_view word = trimmed(rest);
   if (word.empty()) return std::nullopt;
-  for (const char c : word) {
-    if (!is_identifier_char(static_cast<unsigned char>(c))) return std::nullopt;
-  }
+  const auto* const begin = reinterpret_cast<const unsigned char*>(word.data());
+  if (scan_name(begin, begin + word.size()) != begin + word.size()) return std::nullopt;
   const Evaluator names(std::string_view(), settings);
-  const bool defined_test = keyword.ends_with("def");  // ifdef, ifndef, elifdef, elifndef
+  // "if" and "elif" test a value; "ifdef", "ifndef", "elifdef" and
+  // "elifndef" whether the name is defined, and the two with "ndef" negate.
+  const bool defined_test = keyword.size() >= 5;
   if (!defined_test) return truth_of(names.word(word));
   if (word[0] >= '0' && word[0] <= '9') return std::nullopt;  // no name: unreadable
   const Value defined = names.defined_name(word);
   if (!defined) return Truth::unknown;
-  const bool negated = keyword.ends_with("ndef");
+  const bool negated = keyword.size() == 6 || keyword.size() == 8;
   return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
 }
 
