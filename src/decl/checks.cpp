@@ -8,29 +8,6 @@
 
 namespace dclsift {
 
-namespace {
-
-// Mixes `text` into `digest`, eight bytes at a time. The digests only live
-// for one run, so the byte order does not matter.
-std::uint64_t mix_text(std::uint64_t digest, std::string_view text) noexcept {
-  constexpr std::uint64_t kPrime = 0x100000001b3u;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + at, 8);
-    digest = (digest ^ chunk) * kPrime;
-    digest ^= digest >> 29;
-  }
-  std::uint64_t rest = static_cast<std::uint64_t>(text.size()) << 56;
-  for (unsigned shift = 0; at < text.size(); ++at, shift += 8) {
-    rest ^= static_cast<std::uint64_t>(static_cast<unsigned char>(text[at])) << shift;
-  }
-  digest = (digest ^ rest) * kPrime;
-  return digest ^ (digest >> 29);
-}
-
-}  // namespace
-
 std::string HeadChecks::head_name(const WordList& declaration, std::string_view declarator_name) {
   if (!declarator_name.empty()) return std::string(declarator_name);
   return std::string(declaration.last()->view());
@@ -87,7 +64,7 @@ std::uint64_t HeadChecks::written_line_digest(const Options& options, OutputSink
     line = rendered_;
   }
   if (options.line_numbers) line.remove_prefix(std::min(line.size(), line.find("*/ ") + 3));
-  return mix_text(1, line);
+  return text_digest(line);
 }
 
 void HeadChecks::check_second_prototype(Warnings& warnings, const Options& options, OutputSink& out,
@@ -96,7 +73,9 @@ void HeadChecks::check_second_prototype(Warnings& warnings, const Options& optio
   const std::uint64_t digest =
       written_line_digest(options, out, start, declaration, parameters, paren_line);
   const std::string_view name = declaration.last()->view();
-  const Printed& first = find_or_add(mix_text(0, name), name, digest, paren_line);
+  bool added = false;
+  Printed& first = printed_.insert(name, added);
+  if (added) first = {digest, paren_line};
   if (first.digest == digest) return;
   warnings.warn(paren_line, "'" + std::string(name) +
                                 "' gets a second, different prototype here; the first " +
@@ -125,35 +104,6 @@ void HeadChecks::check_end_of_input(Warnings& warnings, const Options& options,
     return;
   }
   warnings.warn(line, text + ": nothing after it was read as declarations");
-}
-
-const HeadChecks::Printed& HeadChecks::find_or_add(std::uint64_t name, std::string_view text,
-                                                   std::uint64_t digest, std::int64_t line) {
-  name |= 1;  // never 0
-  if (2 * (used_ + 1) > printed_.size()) grow();
-  std::size_t at = static_cast<std::size_t>(name) & (printed_.size() - 1);
-  while (!is_free(printed_[at]) && (printed_[at].name != name || printed_[at].text != text)) {
-    at = (at + 1) & (printed_.size() - 1);
-  }
-  Printed& place = printed_[at];
-  if (is_free(place)) {
-    place.input = input_;
-    place.name = name;
-    place.digest = digest;
-    place.line_number = line;
-    place.text.assign(text);
-    ++used_;
-  }
-  return place;
-}
-
-void HeadChecks::grow() {
-  std::vector<Printed> old =
-      std::exchange(printed_, std::vector<Printed>(printed_.empty() ? 1024 : 2 * printed_.size()));
-  used_ = 0;
-  for (Printed& entry : old) {
-    if (!is_free(entry)) find_or_add(entry.name, entry.text, entry.digest, entry.line_number);
-  }
 }
 
 }  // namespace dclsift

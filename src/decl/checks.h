@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_table.h"
 #include "decl/parameters.h"
 #include "emit/options.h"
 #include "emit/warnings.h"
@@ -17,13 +18,12 @@ namespace dclsift {
 /// What -w says of the heads of each input, and what it keeps to say it: the
 /// prototype line each name got in the input, to tell a second, different
 /// one, and the head whose input ended inside its parentheses. Its table
-/// serves every input of a run: a place of an earlier input counts as free.
+/// serves every input of a run, emptied for each.
 class HeadChecks {
  public:
   /// Before each input: nothing of the last one is kept but the memory.
   void start_input() noexcept {
-    ++input_;
-    used_ = 0;
+    printed_.clear();
     open_list_line_ = -1;
     open_list_name_.clear();
   }
@@ -56,27 +56,14 @@ class HeadChecks {
                                     const WordList& declaration, const WordList& parameters,
                                     std::int64_t paren_line);
 
-  // The prototype line written for a name: by the digest of the name, in
-  // places found by probing one after another.
+  // The prototype line written for each name: a digest of it, without its
+  // -n comment, and its line.
   struct Printed {
-    std::uint64_t input = 0;   // the input it was written for: any other's is a free place
-    std::uint64_t name = 0;    // a digest of the name; 0: a free place
-    std::uint64_t digest = 0;  // of the line, without its -n comment
+    std::uint64_t digest = 0;
     std::int64_t line_number = 0;
-    std::string text;  // the name: names of one digest are told apart by it
   };
-  const Printed& find_or_add(std::uint64_t name, std::string_view text, std::uint64_t digest,
-                             std::int64_t line);
-  void grow();
-
-  [[nodiscard]] bool is_free(const Printed& place) const noexcept {
-    return place.name == 0 || place.input != input_;
-  }
-
-  std::vector<Printed> printed_;  // kept from one input to the next
-  std::size_t used_ = 0;          // places of this input
-  std::uint64_t input_ = 1;
-  std::string rendered_;  // a line written again, aside
+  TextTable<Printed> printed_;  // kept from one input to the next, emptied for each
+  std::string rendered_;        // a line written again, aside
   std::int64_t open_list_line_ = -1;
   std::string open_list_name_;
 };

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_table.h"
 #include "decl/checks.h"
 #include "decl/parameters.h"
 #include "emit/writer.h"
 #include "lex/macros.h"
-#include "words/text_set.h"
 #include "words/word_list.h"
 
 namespace dclsift {
@@ -55,7 +55,7 @@ struct Scan {
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
   // With -u: each line written for this input (without its -n comment),
   // with, under -c, the groups it stands under.
-  TextSet lines_written;
+  TextTable<bool> lines_written;
   std::string line_key;         // the line, then the groups it stands under
   std::size_t line_length = 0;  // of the line in `line_key`
   Options unnumbered;           // the options, without -n
@@ -114,7 +114,9 @@ bool written_before(Scan& scan, Print&& print) {
       append_number(scan.line_key += ':', open[i].branch());
     }
   }
-  return !scan.lines_written.insert(scan.line_key);
+  bool added = false;
+  scan.lines_written.insert(scan.line_key, added);
+  return !added;
 }
 
 // With -u: writes the line that `written_before` kept, after its -n comment.
@@ -145,7 +147,8 @@ bool write_line(Scan& scan, std::int64_t line, std::uint64_t& start, Print&& pri
     if (scan.options.line_numbers) print_line_comment(out, line);
     const std::size_t from = out.held().size();
     print(out, scan.unnumbered);
-    const bool fresh = scan.lines_written.insert(out.held().substr(from));
+    bool fresh = false;
+    scan.lines_written.insert(out.held().substr(from), fresh);
     out.release(fresh);
     return fresh;
   }

@@ -47,39 +47,18 @@ std::string_view view(const unsigned char* begin, const unsigned char* end) noex
 
 }  // namespace
 
-void MacroNames::grow() {
-  std::vector<Place> old =
-      std::exchange(places_, std::vector<Place>(places_.empty() ? 64 : 2 * places_.size()));
-  for (const Place& place : old) {
-    if (place.digest == 0) continue;
-    places_[find(std::string_view(names_).substr(place.at, place.length), place.digest)] = place;
-  }
-}
-
 void MacroNames::remember(std::string_view name, MacroKind kind) {
-  const std::uint64_t hash = digest(name);
-  if (places_.empty()) grow();
-  std::size_t at = find(name, hash);
-  if (places_[at].digest == 0) {
-    if (2 * (used_ + 1) > places_.size()) {
-      grow();
-      at = find(name, hash);
-    }
-    places_[at] = {hash, static_cast<std::uint32_t>(names_.size()),
-                   static_cast<std::uint32_t>(name.size()), kind};
-    names_.append(name);
-    ++used_;
+  bool added = false;
+  names_.insert(name, added) = kind;
+  if (added) {
     const std::size_t bit = filter_bit(name);
     filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    return;
   }
-  places_[at].kind = kind;
 }
 
 void MacroNames::forget(std::string_view name) noexcept {
   if (!filter_has(name)) return;
-  Place& place = places_[find(name, digest(name))];
-  if (place.digest != 0) place.kind = MacroKind::none;
+  if (MacroKind* const kind = names_.find(name)) *kind = MacroKind::none;
 }
 
 void MacroNames::learn(bool define, std::string_view rest) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_table.h"
 #include "lex/char_reader.h"
 
 namespace dclsift {
@@ -44,7 +45,8 @@ class MacroNames {
   /// bits, without a lookup.
   [[nodiscard, gnu::always_inline]] MacroKind kind(std::string_view name) const noexcept {
     if (name.empty() || !filter_has(name)) return MacroKind::none;
-    return places_[find(name, digest(name))].kind;
+    const MacroKind* const kind = names_.find(name);
+    return kind != nullptr ? *kind : MacroKind::none;
   }
 
   /// Learns from one `#define` (`define` true) or `#undef` line: `rest` is
@@ -75,15 +77,6 @@ class MacroNames {
                      int (*skip_rest)(InputStream&, ReaderState&));
 
  private:
-  // One place of the table: a name (in `names_`, from `at`) and what it is;
-  // a place whose name is forgotten keeps it, with `none`.
-  struct Place {
-    std::uint64_t digest = 0;  // 0: a free place
-    std::uint32_t at = 0;
-    std::uint32_t length = 0;
-    MacroKind kind = MacroKind::none;
-  };
-
   // By the length, the first byte and the last two, which tell most names
   // apart.
   static std::size_t filter_bit(std::string_view name) noexcept {
@@ -98,32 +91,15 @@ class MacroNames {
     return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
   }
 
-  static std::uint64_t digest(std::string_view name) noexcept {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
-    return hash | 1;  // never 0
-  }
-  // The place of `name`: its own, or the free one where it would go.
-  [[nodiscard]] std::size_t find(std::string_view name, std::uint64_t hash) const noexcept {
-    const std::size_t mask = places_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(hash >> 7) & mask;; at = (at + 1) & mask) {
-      const Place& place = places_[at];
-      if (place.digest == 0) return at;
-      if (place.digest == hash && std::string_view(names_).substr(place.at, place.length) == name) {
-        return at;
-      }
-    }
-  }
   void remember(std::string_view name, MacroKind kind);
   void forget(std::string_view name) noexcept;
-  void grow();
 
   static constexpr std::size_t kFilterWords = 64;
   std::uint64_t filter_[kFilterWords] = {};  // a bit for each name ever learned
-  std::vector<Place> places_;                // none, or a power of two, at most half full
-  std::size_t used_ = 0;
-  std::string names_;  // every name the table holds, one after another
-  std::string line_;   // the directive line being read
+  // Every name learned, and what it is now: a forgotten one keeps its place,
+  // with `none`.
+  TextTable<MacroKind> names_;
+  std::string line_;  // the directive line being read
   std::string keyword_;
   // A function-like macro whose name `read_in_hand` read, and whose line it
   // could not read to its end; `pending_at` is where its "(" stands.

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dclsift {
+
+/// A digest of `text`, never 0, eight bytes at a time. Digests only live for
+/// one run, so the byte order does not matter.
+[[nodiscard]] std::uint64_t text_digest(std::string_view text) noexcept;
+
+/// Texts, each with a `Value`: the texts stand one after another in one
+/// string, and a table of their digests (open addressing, at most half full)
+/// finds them; texts of one digest are told apart by their bytes. A text is
+/// never taken out one by one (a caller marks its value instead), and `clear`
+/// empties the table at once, keeping its memory.
+template <class Value>
+class TextTable {
+ public:
+  /// The value of `text`, or null when the table does not hold it.
+  [[nodiscard]] const Value* find(std::string_view text) const noexcept {
+    if (used_ == 0) return nullptr;
+    const Place& place = places_[place_of(text, text_digest(text))];
+    return is_free(place) ? nullptr : &place.value;
+  }
+  [[nodiscard]] Value* find(std::string_view text) noexcept {
+    return const_cast<Value*>(std::as_const(*this).find(text));
+  }
+
+  /// The value of `text`, a new `Value{}` when the table did not hold it
+  /// (`added` then true).
+  Value& insert(std::string_view text, bool& added) {
+    if (2 * (used_ + 1) > places_.size()) grow();
+    const std::uint64_t digest = text_digest(text);
+    Place& place = places_[place_of(text, digest)];
+    added = is_free(place);
+    if (added) {
+      place = {digest, generation_, texts_.size(), text.size(), Value{}};
+      texts_.append(text);
+      ++used_;
+    }
+    return place.value;
+  }
+
+  /// Takes every text out at once.
+  void clear() noexcept {
+    if (used_ == 0) return;
+    ++generation_;  // every place of an earlier one is free
+    used_ = 0;
+    texts_.clear();
+  }
+
+ private:
+  struct Place {
+    std::uint64_t digest = 0;      // 0: never used
+    std::uint64_t generation = 0;  // of the `clear` it was filled after
+    std::size_t at = 0;            // of the text in `texts_`
+    std::size_t length = 0;
+    Value value{};
+  };
+
+  [[nodiscard]] bool is_free(const Place& place) const noexcept {
+    return place.digest == 0 || place.generation != generation_;
+  }
+  [[nodiscard]] std::string_view text_of(const Place& place) const noexcept {
+    return std::string_view(texts_).substr(place.at, place.length);
+  }
+  // The place of `text`: its own, or the free one where it would go.
+  [[nodiscard]] std::size_t place_of(std::string_view text, std::uint64_t digest) const noexcept {
+    const std::size_t mask = places_.size() - 1;
+    for (std::size_t at = static_cast<std::size_t>(digest >> 7) & mask;; at = (at + 1) & mask) {
+      const Place& place = places_[at];
+      if (is_free(place)) return at;
+      if (place.digest == digest && text_of(place) == text) return at;
+    }
+  }
+  void grow() {
+    std::vector<Place> old =
+        std::exchange(places_, std::vector<Place>(places_.empty() ? 64 : 2 * places_.size()));
+    for (Place& place : old) {
+      if (!is_free(place)) places_[place_of(text_of(place), place.digest)] = std::move(place);
+    }
+  }
+
+  std::vector<Place> places_;  // none, or a power of two
+  std::size_t used_ = 0;
+  std::uint64_t generation_ = 1;
+  std::string texts_;
+};
+
+}  // namespace dclsift
