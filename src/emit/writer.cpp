@@ -118,7 +118,6 @@ class ListTokens {
   [[nodiscard]] bool done() const noexcept { return node_ == nullptr; }
   // The word at hand; null for the "int" put in.
   [[nodiscard]] const Word* word() const noexcept { return at_int_ ? nullptr : node_; }
-  [[nodiscard]] const char* text() const noexcept { return at_int_ ? "int" : node_->text(); }
   [[nodiscard]] std::string_view view() const noexcept {
     return at_int_ ? std::string_view("int") : node_->view();
   }
@@ -384,7 +383,7 @@ class LineWriter {
 };
 
 // Whether a line is written through `LineWriter`: only -t and -x need it.
-bool needs_line_tokens(const Options& options) noexcept {
+bool needs_line_writer(const Options& options) noexcept {
   return options.conventional_spacing || !options.left_out.empty();
 }
 
@@ -403,7 +402,7 @@ void print_prototype_tokens(OutputSink& out, const Options& options, const WordL
 void print_prototype(OutputSink& out, const Options& options, const WordList& declaration,
                      const WordList& parameters, std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
-  if (needs_line_tokens(options)) [[unlikely]] {
+  if (needs_line_writer(options)) [[unlikely]] {
     print_prototype_tokens(out, options, declaration, parameters);
     return;
   }
@@ -416,7 +415,7 @@ void print_prototype(OutputSink& out, const Options& options, const WordList& de
 void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
                       std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
-  if (needs_line_tokens(options)) [[unlikely]] {
+  if (needs_line_writer(options)) [[unlikely]] {
     LineWriter writer(out, options);
     writer.add_words(words);
     writer.add(";");

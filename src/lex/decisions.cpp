@@ -12,6 +12,68 @@ namespace {
 // A value of the evaluation: an integer, or nothing when it is unknown.
 using Value = std::optional<std::int64_t>;
 
+// A decimal, octal or hexadecimal literal with "u" and "l" suffixes; a
+// literal that does not fit is unknown.
+Value number(std::string_view text) noexcept {
+  unsigned base = 10;
+  std::size_t at = 0;
+  if (text.size() > 1 && text[0] == '0') {
+    if (text[1] == 'x' || text[1] == 'X') {
+      base = 16;
+      at = 2;
+    } else {
+      base = 8;
+      at = 1;
+    }
+  }
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (; at < text.size(); ++at, ++digits) {
+    const char c = text[at];
+    unsigned digit = 16;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    if (digit >= base) break;
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) return Value();
+    value = value * base + digit;
+  }
+  if (base == 16 && digits == 0) return Value();
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != 'u' && c != 'U' && c != 'l' && c != 'L') return Value();
+  }
+  return static_cast<std::int64_t>(value);
+}
+
+// Whether `name` is defined, as "defined NAME" tells it: 1 for a -D name, 0
+// for a -U name, unknown for any other.
+Value defined_value(std::string_view name, const MacroSettings& settings) {
+  for (const auto& [defined_name, value] : settings.defined) {
+    if (defined_name == name) return 1;
+  }
+  for (const std::string& undefined_name : settings.undefined) {
+    if (undefined_name == name) return 0;
+  }
+  return Value();
+}
+
+// The value of a name or number as an operand: a number's own; a -D name's
+// value (unknown when it is no number), 0 for a -U name, unknown for any
+// other name.
+Value word_value(std::string_view token, const MacroSettings& settings) {
+  if (token[0] >= '0' && token[0] <= '9') return number(token);
+  for (const auto& [defined_name, value] : settings.defined) {
+    if (defined_name != token) continue;
+    const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+    return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
+  }
+  for (const std::string& undefined_name : settings.undefined) {
+    if (undefined_name == token) return 0;
+  }
+  return Value();
+}
+
 // Reads a condition's text token by token and evaluates it by C's rules of
 // precedence, as a recursive descent: ?:, ||, &&, |, ^, &, == !=,
 // < > <= >=, << >>, + -, * / %, unary operators.
@@ -20,15 +82,6 @@ class Evaluator {
   Evaluator(std::string_view text, const MacroSettings& settings) noexcept
       : text_(text), settings_(settings) {
     advance();
-  }
-
-  // Whether `name` is defined, as in "#ifdef NAME".
-  [[nodiscard]] Value defined_name(std::string_view name) const { return defined(name); }
-
-  // The value of a name or number alone, as in "#if NAME".
-  [[nodiscard]] Value word(std::string_view token) const {
-    if (token[0] >= '0' && token[0] <= '9') return number(token);
-    return value_of(token);
   }
 
   // The value of the whole text; `readable` false when it is no expression.
@@ -239,66 +292,9 @@ class Evaluator {
       }
       advance();
       if (parenthesised) expect(")");
-      return defined(name);
+      return defined_value(name, settings_);
     }
-    if (token[0] >= '0' && token[0] <= '9') return number(token);
-    return value_of(token);
-  }
-
-  [[nodiscard]] Value defined(std::string_view name) const {
-    for (const auto& [defined_name, value] : settings_.defined) {
-      if (defined_name == name) return 1;
-    }
-    for (const std::string& undefined_name : settings_.undefined) {
-      if (undefined_name == name) return 0;
-    }
-    return Value();
-  }
-
-  Value value_of(std::string_view name) const {
-    for (const auto& [defined_name, value] : settings_.defined) {
-      if (defined_name != name) continue;
-      const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
-      return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
-    }
-    for (const std::string& undefined_name : settings_.undefined) {
-      if (undefined_name == name) return 0;
-    }
-    return Value();
-  }
-
-  // A decimal, octal or hexadecimal literal with "u" and "l" suffixes; a
-  // literal that does not fit is unknown.
-  static Value number(std::string_view text) noexcept {
-    unsigned base = 10;
-    std::size_t at = 0;
-    if (text.size() > 1 && text[0] == '0') {
-      if (text[1] == 'x' || text[1] == 'X') {
-        base = 16;
-        at = 2;
-      } else {
-        base = 8;
-        at = 1;
-      }
-    }
-    std::uint64_t value = 0;
-    std::size_t digits = 0;
-    for (; at < text.size(); ++at, ++digits) {
-      const char c = text[at];
-      unsigned digit = 16;
-      if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-      if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-      if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-      if (digit >= base) break;
-      if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / base) return Value();
-      value = value * base + digit;
-    }
-    if (base == 16 && digits == 0) return Value();
-    for (; at < text.size(); ++at) {
-      const char c = text[at];
-      if (c != 'u' && c != 'U' && c != 'l' && c != 'L') return Value();
-    }
-    return wrap(value);
+    return word_value(token, settings_);
   }
 
   std::string_view text_;
@@ -331,13 +327,12 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
   if (word.empty()) return std::nullopt;
   const auto* const begin = reinterpret_cast<const unsigned char*>(word.data());
   if (scan_name(begin, begin + word.size()) != begin + word.size()) return std::nullopt;
-  const Evaluator names(std::string_view(), settings);
   // "if" and "elif" test a value; "ifdef", "ifndef", "elifdef" and
   // "elifndef" whether the name is defined, and the two with "ndef" negate.
   const bool defined_test = keyword.size() >= 5;
-  if (!defined_test) return truth_of(names.word(word));
+  if (!defined_test) return truth_of(word_value(word, settings));
   if (word[0] >= '0' && word[0] <= '9') return std::nullopt;  // no name: unreadable
-  const Value defined = names.defined_name(word);
+  const Value defined = defined_value(word, settings);
   if (!defined) return Truth::unknown;
   const bool negated = keyword.size() == 6 || keyword.size() == 8;
   return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
