@@ -17,10 +17,19 @@
 
 namespace dclsift::platform {
 
-int open_input(std::string_view name, int& fd) {
+namespace {
+
+// Opens `name` for reading, and no more.
+int open_for_reading(std::string_view name, int& fd) {
   const std::string path(name);
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
+  return fd < 0 ? errno : 0;
+}
+
+}  // namespace
+
+int open_input(std::string_view name, int& fd) {
+  if (const int error = open_for_reading(name, fd); error != 0) return error;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
   return 0;
@@ -28,9 +37,7 @@ int open_input(std::string_view name, int& fd) {
 
 int open_source(std::string_view name, int& fd) {
 #ifdef __linux__
-  const std::string path(name);
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  return fd < 0 ? errno : 0;
+  return open_for_reading(name, fd);
 #else
   return open_input(name, fd);
 #endif
