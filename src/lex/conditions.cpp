@@ -310,7 +310,9 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
 
 Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {
   bool readable = true;
-  const Truth truth = decide_condition(keyword, rest, *settings_, readable);
+  // Only the warning needs to know whether an undecided text could be read.
+  const Truth truth =
+      decide_condition(keyword, rest, *settings_, readable, warnings_.warn != nullptr);
   if (!readable && warnings_.warn != nullptr) {
     warnings_.warn(warnings_.context, line,
                    "the condition of this #" + std::string(keyword) + " (" +

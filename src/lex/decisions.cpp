@@ -338,10 +338,37 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
   return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
 }
 
+// Whether the condition's text holds an operand that may be known: a word
+// that begins with a digit, or a -D or -U name. A text without one is
+// never decided.
+bool may_be_decided(std::string_view rest, const MacroSettings& settings) noexcept {
+  const auto* at = reinterpret_cast<const unsigned char*>(rest.data());
+  const auto* const end = at + rest.size();
+  while (at != end) {
+    if (!is_identifier_char(*at)) {
+      ++at;
+      continue;
+    }
+    if (*at >= '0' && *at <= '9') return true;
+    const unsigned char* const word_end = scan_name(at, end);
+    const std::string_view word(reinterpret_cast<const char*>(at),
+                                static_cast<std::size_t>(word_end - at));
+    for (const auto& defined : settings.defined) {
+      if (defined.first == word) return true;
+    }
+    for (const std::string& undefined : settings.undefined) {
+      if (undefined == word) return true;
+    }
+    at = word_end;
+  }
+  return false;
+}
+
 }  // namespace
 
 Truth decide_condition(std::string_view keyword, std::string_view rest,
-                       const MacroSettings& settings, bool& readable) {
+                       const MacroSettings& settings, bool& readable, bool readable_wanted) {
+  if (!readable_wanted && !may_be_decided(rest, settings)) return Truth::unknown;
   if (const std::optional<Truth> truth = decide_one_word(keyword, rest, settings)) return *truth;
   if (!keyword.ends_with("def")) return truth_of(Evaluator(rest, settings).evaluate(readable));
   // "#ifdef X" is "#if defined(X)", "#ifndef X" is "#if !defined(X)".
