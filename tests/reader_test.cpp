@@ -323,10 +323,15 @@ TEST(Decisions, ConditionsHaveThreeValues) {
       {"(1", Truth::unknown},
       {"'a'", Truth::unknown},
       {"9223372036854775807 + 1 < 0", Truth::is_true},
+      {"defined(UNKNOWN) && !defined(OTHER) || AB", Truth::unknown},
+      {"CONFIG_X86_64 || A_1", Truth::unknown},
+      {"defined(UNKNOWN) && !defined(A)", Truth::is_false},
   };
   for (const auto& [text, expected] : cases) {
     bool readable = true;
     EXPECT_EQ(decide_condition("if", text, settings, readable), expected) << text;
+    // Without the question of whether it could be read, the same answer.
+    EXPECT_EQ(decide_condition("if", text, settings, readable, false), expected) << text;
   }
   bool readable = true;
   EXPECT_EQ(decide_condition("ifdef", " A", settings, readable), Truth::is_true);
