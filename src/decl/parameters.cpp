@@ -20,11 +20,24 @@ bool text_is(const Word& word, std::string_view text) noexcept {
   return *at == '\0';
 }
 
+bool text_is(std::string_view word, std::string_view text) noexcept {
+  return word == text;
+}
+
+char first_char(const Word& word) noexcept {
+  return word.text()[0];
+}
+char first_char(std::string_view word) noexcept {
+  return word.empty() ? '\0' : word[0];
+}
+
 // The words that make a parameter list prototype-style even alone: "f(int)"
 // declares a parameter of type int, "f(a)" names one. "signed" is no such
-// word: code older than C89 uses it as a name.
-bool is_type_keyword(const Word& word) noexcept {
-  switch (word.text()[0]) {
+// word: code older than C89 uses it as a name. For a word of a list, or
+// for a token's text.
+template <class Text>
+bool is_type_keyword(const Text& word) noexcept {
+  switch (first_char(word)) {
     case 'v':
       return text_is(word, "void");
     case 'c':
@@ -57,14 +70,65 @@ void copy_nodes(WordList& into, const WordList& from) {
 void start_call(ParameterParser& parser) noexcept {
   parser.param_table.clear();
   parser.param_matched.clear();
+  parser.keeps_words = parser.list_wanted || parser.warnings != nullptr;
+  parser.parameters_seen = 0;
+  parser.names_only = true;
+  parser.number_alone = false;
   // Clearing a map clears all its buckets: only one that was filled is.
   if (parser.index_built) parser.slots_by_name.clear();
   parser.index_built = false;
 }
 
-void store_parameter(ParameterParser& parser, WordList&& words) {
-  parser.param_table.push_back(std::move(words));
-}
+// The parameter being read: its words, or, when the parser keeps none
+// (`keeps_words` false), what the rules ask of it: how many words, and what
+// the first one is.
+template <bool keeps_words>
+class CurrentParameter {
+ public:
+  explicit CurrentParameter(ParameterParser& parser)
+      : parser_(parser), words_(keeps_words ? WordList::with_head(&parser.words) : WordList()) {}
+
+  [[gnu::always_inline]] void take(std::string_view text) {
+    if constexpr (keeps_words) {
+      words_.append(text);
+    } else if (!text.empty() && ++count_ == 1) {  // the empty token of a NUL byte is no word
+      const auto first = static_cast<unsigned char>(text[0]);
+      name_ = is_identifier_char(first) && !is_type_keyword(text);
+      number_ = first >= '0' && first <= '9';
+    }
+  }
+
+  // The parameter is complete: it goes into the table, and the next begins.
+  [[gnu::always_inline]] void store() {
+    if constexpr (keeps_words) {
+      parser_.param_table.push_back(std::move(words_));
+      words_ = WordList::with_head(&parser_.words);
+    } else {
+      ++parser_.parameters_seen;
+      parser_.names_only = parser_.names_only && count_ == 1 && name_;
+      parser_.number_alone = parser_.number_alone || (count_ == 1 && number_);
+      count_ = 0;
+    }
+  }
+
+  // What was taken of the list so far is forgotten.
+  void forget_list() {
+    parser_.param_table.clear();
+    parser_.param_matched.clear();
+    parser_.parameters_seen = 0;
+    parser_.names_only = true;
+    parser_.number_alone = false;
+    if constexpr (keeps_words) words_ = WordList::with_head(&parser_.words);
+    count_ = 0;
+  }
+
+ private:
+  ParameterParser& parser_;
+  WordList words_;
+  std::size_t count_ = 0;  // words taken, without their texts
+  bool name_ = false;      // the first begins like a name and is no type keyword
+  bool number_ = false;    // the first begins with a digit
+};
 
 // What the first byte of a token in a parameter list may say: it is the
 // comma between two parameters, it opens or closes square brackets, it is an
@@ -112,6 +176,7 @@ void start_list_notes(ParameterParser& parser) noexcept {
 // Whether a parameter is a number alone: its one word begins with a digit,
 // as in `__printf(2, 3)`.
 bool has_number_alone(const ParameterParser& parser) noexcept {
+  if (!parser.keeps_words) return parser.number_alone;
   for (const WordList& slot : parser.param_table) {
     const Word* word = nullptr;
     bool alone = true;
@@ -130,11 +195,12 @@ bool has_number_alone(const ParameterParser& parser) noexcept {
 
 // Parameter phase: reads up to the closing parenthesis of the head. Returns
 // nothing when it was reached, or what ended the statement before it.
+template <bool keeps_words>
 std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStream& in,
                                              ReaderState& state) {
   std::int64_t paren_depth = 0;
   bool token_seen = false;
-  WordList current = WordList::with_head(&parser.words);
+  CurrentParameter<keeps_words> current(parser);
   const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
   start_list_notes(parser);
@@ -146,23 +212,20 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
             token_seen = true;
             const std::uint8_t sign = list_sign(flat);
             if (sign == 0) [[likely]] {
-              current.append(flat);
+              current.take(flat);
             } else if (sign == kComma) {
-              store_parameter(parser, std::move(current));
-              current = WordList::with_head(&parser.words);
+              current.store();
             } else {
               note_list_sign(parser, sign);
-              current.append(flat);
+              current.take(flat);
             }
           })) {
-    if (token_seen) store_parameter(parser, std::move(current));
+    if (token_seen) current.store();
     return std::nullopt;
   }
   // Not such a list: what was taken from it is forgotten.
-  parser.param_table.clear();
-  parser.param_matched.clear();
+  current.forget_list();
   start_list_notes(parser);
-  current = WordList::with_head(&parser.words);
   token_seen = false;
   for (;;) {
     // Counted before the token is read: the reader has then delivered
@@ -172,7 +235,7 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
     if (!token_seen && parser.token.first() == '(') parser.list_wrapped = true;
     if (parser.token.first() == ')') {
       if (paren_depth == 0) {
-        if (token_seen) store_parameter(parser, std::move(current));
+        if (token_seen) current.store();
         if (literals != parser.literals_before) parser.list_is_call = true;
         return std::nullopt;
       }
@@ -184,11 +247,10 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
       if (const std::uint8_t sign = list_sign(text); sign > kComma) note_list_sign(parser, sign);
     }
     if (parser.token.first() == ',' && paren_depth == 0) {
-      store_parameter(parser, std::move(current));
-      current = WordList::with_head(&parser.words);
+      current.store();
       continue;
     }
-    current.append(text);
+    current.take(text);
     if (parser.token.first() == '(') ++paren_depth;
   }
 }
@@ -421,7 +483,9 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   parser.declarator_name.clear();
   ParseResult result;
   const std::uint64_t directives = state.directives;
-  const std::optional<ParseKind> ended = read_parameter_list(parser, in, state);
+  const std::optional<ParseKind> ended = parser.keeps_words
+                                             ? read_parameter_list<true>(parser, in, state)
+                                             : read_parameter_list<false>(parser, in, state);
   const bool directive_in_list = state.directives != directives;
   if (ended) {
     result.kind = *ended;
@@ -441,6 +505,7 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
 }
 
 bool is_old_style_list(const ParameterParser& parser) noexcept {
+  if (!parser.keeps_words) return parser.parameters_seen != 0 && parser.names_only;
   if (parser.param_table.empty()) return false;
   for (const WordList& slot : parser.param_table) {
     const Word* word = nullptr;

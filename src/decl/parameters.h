@@ -81,6 +81,14 @@ struct ParameterParser {
   // Whether the parameter part of the prototype is made at all: not for a
   // head whose prototype is not written.
   bool list_wanted = true;
+  // Whether the parameters are kept as words in `param_table`. A list that
+  // is not wanted, read without warnings, keeps only what the rules ask of
+  // it: how many parameters it has, whether each is one name and no type
+  // keyword (an old-style list), and whether one is a number alone.
+  bool keeps_words = true;
+  std::size_t parameters_seen = 0;
+  bool names_only = true;
+  bool number_alone = false;
   // The slots and names that matching declarators to parameters has looked
   // at, over the parser's life: it grows with the declarators and their
   // words, however many parameters a head has (the stress tests check it).
