@@ -91,10 +91,10 @@ class CurrentParameter {
   [[gnu::always_inline]] void take(std::string_view text) {
     if constexpr (keeps_words) {
       words_.append(text);
-    } else if (!text.empty() && ++count_ == 1) {  // the empty token of a NUL byte is no word
-      const auto first = static_cast<unsigned char>(text[0]);
-      name_ = is_identifier_char(first) && !is_type_keyword(text);
-      number_ = first >= '0' && first <= '9';
+    } else if (!text.empty() && count_++ == 0) {  // the empty token of a NUL byte is no word
+      first_ = static_cast<unsigned char>(text[0]);
+      // Once a parameter is no name alone, the list is no old-style one.
+      name_ = parser_.names_only && is_identifier_char(first_) && !is_type_keyword(text);
     }
   }
 
@@ -106,7 +106,8 @@ class CurrentParameter {
     } else {
       ++parser_.parameters_seen;
       parser_.names_only = parser_.names_only && count_ == 1 && name_;
-      parser_.number_alone = parser_.number_alone || (count_ == 1 && number_);
+      parser_.number_alone =
+          parser_.number_alone || (count_ == 1 && first_ >= '0' && first_ <= '9');
       count_ = 0;
     }
   }
@@ -125,9 +126,9 @@ class CurrentParameter {
  private:
   ParameterParser& parser_;
   WordList words_;
-  std::size_t count_ = 0;  // words taken, without their texts
-  bool name_ = false;      // the first begins like a name and is no type keyword
-  bool number_ = false;    // the first begins with a digit
+  std::size_t count_ = 0;    // words taken, without their texts
+  bool name_ = false;        // the first begins like a name and is no type keyword
+  unsigned char first_ = 0;  // the first byte of the first
 };
 
 // What the first byte of a token in a parameter list may say: it is the

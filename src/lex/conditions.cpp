@@ -15,6 +15,8 @@ namespace {
 
 // What `pass_over_group` returns at a branch line of the group it passes over.
 constexpr int kBranchFound = -5;
+// A directive that `read_decided_in_hand` leaves to the reader's rules.
+constexpr int kUnsettled = -6;
 
 enum class Keyword { other, opening, branch, closing };
 
@@ -114,8 +116,59 @@ void Conditions::start_input() noexcept {
   guard_pending_ = false;
 }
 
+int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
+                                     int (*skip_rest)(InputStream&, ReaderState&)) {
+  const unsigned char* word = nullptr;
+  const unsigned char* const end = plain_keyword_end(in, word);
+  if (end == nullptr) return kUnsettled;
+  const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                 static_cast<std::size_t>(end - word));
+  const Keyword kind = classify(keyword);
+  const std::int64_t line = state.line_number;
+  if (kind == Keyword::closing) {
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    close_group(state, line, true);
+    return c;
+  }
+  if (kind != Keyword::opening) return kUnsettled;
+  const unsigned char* const line_end = scan_directive(end, in.end());
+  if (line_end == in.end() || *line_end != '\n') return kUnsettled;
+  in.advance_to(line_end + 1);
+  ++state.line_number;
+  return open_decided(in, state, keyword,
+                      std::string_view(reinterpret_cast<const char*>(end),
+                                       static_cast<std::size_t>(line_end - end)),
+                      line);
+}
+
+int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
+                             std::string_view rest, std::int64_t line) {
+  // Decided first: the group takes the line's text.
+  const Truth truth = decide(keyword, rest, line);
+  open_group(state, keyword, rest, line, &truth);
+  ConditionGroup& group = stack_[depth_ - 1];
+  if (truth == Truth::is_true) {
+    make_transparent(group);
+    group.decided_true = true;
+  } else if (truth == Truth::is_false) {
+    group.written_opened = false;
+    BranchLine next;
+    const int c = pass_over_group(in, state, &next);
+    if (c != kBranchFound) return c;
+    return decide_branches(in, state, std::move(next), false);
+  } else {
+    group.any_unknown = true;
+  }
+  return '\n';
+}
+
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
+  if (!observing_ && settings_ != nullptr && !in.reference_path()) {
+    const int c = read_decided_in_hand(in, state, skip_rest);
+    if (c != kUnsettled) return c;
+  }
   const std::int64_t line = state.line_number;
   raw_.clear();
   std::size_t keyword_begin = 0;
@@ -171,28 +224,10 @@ int Conditions::read_directive(InputStream& in, ReaderState& state,
       check_guard_definition(state, keyword, rest);
       if (macro) state.macros->learn(keyword == "define", rest);
       break;
-    case Keyword::opening: {
-      // Decided first: the group takes the line's text.
-      const Truth truth =
-          settings_ != nullptr && c >= 0 ? decide(keyword, rest, line) : Truth::unknown;
-      open_group(state, keyword, rest, line, settings_ != nullptr && c >= 0 ? &truth : nullptr);
-      if (settings_ != nullptr && c >= 0) {
-        ConditionGroup& group = stack_[depth_ - 1];
-        if (truth == Truth::is_true) {
-          make_transparent(group);
-          group.decided_true = true;
-        } else if (truth == Truth::is_false) {
-          group.written_opened = false;
-          BranchLine next;
-          c = pass_over_group(in, state, &next);
-          if (c != kBranchFound) return c;
-          return decide_branches(in, state, std::move(next), false);
-        } else {
-          group.any_unknown = true;
-        }
-      }
+    case Keyword::opening:
+      if (settings_ != nullptr && c >= 0) return open_decided(in, state, keyword, rest, line);
+      open_group(state, keyword, rest, line);
       break;
-    }
     case Keyword::branch:
       if (c >= 0 && settings_ != nullptr && depth_ != 0) {
         return decide_branches(in, state, {std::string(keyword), keyword_end, line}, true);
@@ -243,7 +278,8 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   }
   guard_pending_ = !name.empty();
   pending_guard_.assign(name);
-  group.opening_text.swap(raw_);  // `rest` is not read after this
+  // Only -c and -w write or name the opening line.
+  if (observing_) group.opening_text.swap(raw_);  // `rest` is not read after this
 }
 
 void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,

@@ -146,6 +146,17 @@ class Conditions {
   // `decided`: the truth of its condition, when -D and -U decided it.
   void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                   std::int64_t line, const Truth* decided = nullptr);
+  // Conditions that only decide (-D, -U without -c or -w) keep no texts:
+  // an #if, #ifdef, #ifndef or #endif line whose keyword and text lie plain
+  // in hand is read where it stands, through its newline (returned), as the
+  // rules would read it; any other is left unread (kUnsettled).
+  int read_decided_in_hand(InputStream& in, ReaderState& state,
+                           int (*skip_rest)(InputStream&, ReaderState&));
+  // A group whose opening line has been read through its newline, decided by
+  // -D and -U: opened, and passed over to the branch that is read. Returns
+  // the character that ends what was read.
+  int open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
+                   std::string_view rest, std::int64_t line);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);

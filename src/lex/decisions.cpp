@@ -338,30 +338,49 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
   return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
 }
 
-// Whether the condition's text holds an operand that may be known: a word
-// that begins with a digit, or a -D or -U name. A text without one is
-// never decided.
+// Whether `word` is a -D or -U name.
+bool is_set_name(std::string_view word, const MacroSettings& settings) noexcept {
+  for (const auto& defined : settings.defined) {
+    if (defined.first == word) return true;
+  }
+  for (const std::string& undefined : settings.undefined) {
+    if (undefined == word) return true;
+  }
+  return false;
+}
+
+// Whether the condition's text may be decided, as its words and operators
+// show without reading it as an expression. Only -D and -U names and numbers
+// are known; an unknown operand makes every operation on it unknown, but for
+// "&&", "||" and "?:". So a text with no -D or -U name is never decided
+// when it has no number, nor when it has a name and none of those three.
 bool may_be_decided(std::string_view rest, const MacroSettings& settings) noexcept {
   const auto* at = reinterpret_cast<const unsigned char*>(rest.data());
   const auto* const end = at + rest.size();
+  bool number = false;
+  bool unknown_name = false;
+  bool short_circuit = false;
   while (at != end) {
-    if (!is_identifier_char(*at)) {
+    const unsigned char c = *at;
+    if (!is_identifier_char(c)) {
+      short_circuit =
+          short_circuit || c == '?' || ((c == '&' || c == '|') && at + 1 != end && at[1] == c);
       ++at;
       continue;
     }
-    if (*at >= '0' && *at <= '9') return true;
     const unsigned char* const word_end = scan_name(at, end);
-    const std::string_view word(reinterpret_cast<const char*>(at),
-                                static_cast<std::size_t>(word_end - at));
-    for (const auto& defined : settings.defined) {
-      if (defined.first == word) return true;
-    }
-    for (const std::string& undefined : settings.undefined) {
-      if (undefined == word) return true;
+    if (c >= '0' && c <= '9') {
+      number = true;
+    } else if (is_set_name(
+                   {reinterpret_cast<const char*>(at), static_cast<std::size_t>(word_end - at)},
+                   settings)) {
+      return true;
+    } else {
+      unknown_name = true;
     }
     at = word_end;
   }
-  return false;
+  return number && (!unknown_name || short_circuit);
 }
 
 }  // namespace
