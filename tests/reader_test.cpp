@@ -326,6 +326,10 @@ TEST(Decisions, ConditionsHaveThreeValues) {
       {"defined(UNKNOWN) && !defined(OTHER) || AB", Truth::unknown},
       {"CONFIG_X86_64 || A_1", Truth::unknown},
       {"defined(UNKNOWN) && !defined(A)", Truth::is_false},
+      {"UNKNOWN >= 201103L", Truth::unknown},
+      {"0 ? UNKNOWN : 1", Truth::is_true},
+      {"UNKNOWN || (2 > 1)", Truth::is_true},
+      {"(2 > 1) + UNKNOWN", Truth::unknown},
   };
   for (const auto& [text, expected] : cases) {
     bool readable = true;
