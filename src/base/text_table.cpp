@@ -14,8 +14,16 @@ std::uint64_t text_digest(std::string_view text) noexcept {
     hash = (hash ^ chunk) * kPrime;
     hash ^= hash >> 29;
   }
+  // The last bytes: the eight that end the text when it has them (some of
+  // which were taken above), else those there are.
   std::uint64_t rest = 0;
-  if (at < text.size()) std::memcpy(&rest, text.data() + at, text.size() - at);
+  if (at < text.size()) {
+    if (text.size() >= 8) {
+      std::memcpy(&rest, text.data() + text.size() - 8, 8);
+    } else {
+      for (; at < text.size(); ++at) rest = rest << 8 | static_cast<unsigned char>(text[at]);
+    }
+  }
   hash = (hash ^ rest) * kPrime;
   hash ^= hash >> 32;
   return hash | 1;

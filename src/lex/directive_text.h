@@ -58,10 +58,20 @@ int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::str
 /// rules. Returns the newline or -1.
 int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw);
 
+/// A directive line that may teach the macros something, whose "#" has just
+/// been read: learned from, or dropped, through its newline (returned) or -1.
+template <int (*skip_rest)(InputStream&, ReaderState&)>
+[[gnu::noinline]] int learn_from_directive(InputStream& in, ReaderState& state) {
+  const int c = state.macros->read_in_hand(in, state);
+  if (c == MacroNames::kNotLearned) return skip_rest(in, state);
+  return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
+}
+
 /// A preprocessor line whose "#" has just been read, through its newline
 /// (returned) or -1: handed to the conditions when they read it, else learned
 /// from by the macros, else dropped. `skip_rest` reads the rest of a line as
-/// the calling path does it.
+/// the calling path does it. Each way ends in a call of its own, so that the
+/// lines that are only dropped pay for none of the others.
 template <int (*skip_rest)(InputStream&, ReaderState&)>
 int read_directive_line(InputStream& in, ReaderState& state) {
   ++state.directives;
@@ -72,9 +82,7 @@ int read_directive_line(InputStream& in, ReaderState& state) {
   if (state.macros == nullptr || (in.pos() != in.end() && !may_teach_macros(*in.pos()))) {
     return skip_rest(in, state);
   }
-  const int c = state.macros->read_in_hand(in, state);
-  if (c == MacroNames::kNotLearned) return skip_rest(in, state);
-  return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
+  return learn_from_directive<skip_rest>(in, state);
 }
 
 }  // namespace dclsift
