@@ -45,11 +45,12 @@ struct Trace {
 
 // Reads `input` to its end through a buffer of `size` bytes, along one path.
 // Every fifth read is a skip_statement, as the scanner mixes the two.
-Trace trace(std::string_view input, std::size_t size, bool reference) {
+Trace trace(std::string_view input, std::size_t size, bool reference, bool counts_lines = true) {
   std::vector<unsigned char> buffer(size);
   InputStream in(input, buffer);
   in.use_reference_path(reference);
   ReaderState state;
+  state.counts_lines = counts_lines;
   Token token;
   Trace result;
   for (std::size_t i = 0;; ++i) {
@@ -111,11 +112,19 @@ void expect_same_reading(std::string_view input, const std::string& what,
   // Conditions that only decide observe nothing of the reading.
   const RunOutcome expected_only_decided =
       run_on(input, input.size() + 1, true, "-ns -DA -DX=3 -UB -U__cplusplus");
+  // Without -n and -w no line numbers are kept.
+  const RunOutcome expected_uncounted = run_on(input, input.size() + 1, true, "-sc");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
     ASSERT_EQ(actual.lines, expected.lines) << what << ", buffer of " << size;
     ASSERT_EQ(actual, expected) << what << ", buffer of " << size << ": state at the end";
+    Trace uncounted = trace(input, size, false, false);
+    uncounted.lines = expected.lines;
+    uncounted.last_line = expected.last_line;
+    ASSERT_EQ(uncounted, expected) << what << ", buffer of " << size << ", lines not counted";
+    ASSERT_EQ(run_on(input, size, false, "-sc"), expected_uncounted)
+        << what << ", buffer of " << size << ", with -c and no line numbers";
     ASSERT_EQ(run_on(input, size, false, "-ns"), expected_run) << what << ", buffer of " << size;
     ASSERT_EQ(run_on(input, size, false, "-w"), expected_default)
         << what << ", buffer of " << size << ", with -w";

@@ -291,6 +291,8 @@ int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
              bool& failed) {
   Run run{out, err, line.options, {}, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
   run.state.macros = &run.macros;
+  // Line numbers are written by -n and named by -w, and read by nothing else.
+  run.state.counts_lines = run.options.line_numbers || line.warnings;
   int status = 0;
   try {
     if (line.warnings) run.warnings = Warnings(err);

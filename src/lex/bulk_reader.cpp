@@ -432,7 +432,7 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // has been taken. Otherwise fewer than 64 bytes are in hand after the
 // window, or a stop for the rules (a quote, a backslash, a comment, a
 // directive) is at `pos()`, or there is no window at all.
-template <WindowKind kind, class Windows>
+template <WindowKind kind, class Windows, bool counts_lines>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
   if (!hold_window<kind, Windows>(in, held)) {
@@ -531,7 +531,10 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       break;
     }
     // The newlines of the window between `from` and where the walk leaves it.
-    lines += Windows::count(held.masks.newlines & Windows::below(left_at) & ~Windows::below(from));
+    if constexpr (counts_lines) {
+      lines +=
+          Windows::count(held.masks.newlines & Windows::below(left_at) & ~Windows::below(from));
+    }
     if (result != WalkEnd::window_used) break;
     const unsigned char* const next = rebase != nullptr ? rebase : base + kWindowSize;
     if (end_in_hand - next < kWindowSize) {
@@ -583,7 +586,7 @@ namespace {
 // Reads a brace block (whose opening brace has been read) or a statement up
 // to the byte that `finishes` it, window by window where 64 bytes are in hand
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
-template <WindowKind kind, class Windows>
+template <WindowKind kind, class Windows, bool counts_lines>
 std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
@@ -592,7 +595,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
-    const WalkEnd walk = walk_window<kind, Windows>(in, state, track, held, noting);
+    const WalkEnd walk = walk_window<kind, Windows, counts_lines>(in, state, track, held, noting);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
@@ -633,31 +636,39 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
 #ifdef DCLSIFT_VECTOR_SCAN
 // The block walk compiled for AVX2, with everything it calls in this file
 // inlined into it, so that its windows are made in place.
+template <bool counts_lines>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
                                                                               ReaderState& state) {
-  return read_until_finished<WindowKind::block_body, Avx2Windows>(in, state, 1) == 0;
+  return read_until_finished<WindowKind::block_body, Avx2Windows, counts_lines>(in, state, 1) == 0;
 }
 #endif
+
+// The block walk of this build and processor.
+template <bool counts_lines>
+bool skip_brace_block_walk(InputStream& in, ReaderState& state) {
+#ifdef DCLSIFT_VECTOR_SCAN
+  if (byte_scan_has_avx2()) return skip_brace_block_avx2<counts_lines>(in, state);
+#endif
+  return read_until_finished<WindowKind::block_body, PortableWindows, counts_lines>(in, state, 1) ==
+         0;
+}
 
 }  // namespace
 
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state) {
-#ifdef DCLSIFT_VECTOR_SCAN
-  const bool closed =
-      byte_scan_has_avx2()
-          ? skip_brace_block_avx2(in, state)
-          : read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
-#else
-  const bool closed =
-      read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
-#endif
+  // Most of the input is in blocks: without anyone to read the line numbers,
+  // their windows count no newlines.
+  const bool closed = state.counts_lines ? skip_brace_block_walk<true>(in, state)
+                                         : skip_brace_block_walk<false>(in, state);
   state.block_depth = 0;
   return closed;
 }
 
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) {
   return static_cast<int>(
-      read_until_finished<WindowKind::statement, PortableWindows>(in, state, 0));
+      state.counts_lines
+          ? read_until_finished<WindowKind::statement, PortableWindows, true>(in, state, 0)
+          : read_until_finished<WindowKind::statement, PortableWindows, false>(in, state, 0));
 }
 
 }  // namespace dclsift

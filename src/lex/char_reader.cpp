@@ -39,9 +39,11 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
 void reset_reader_state(ReaderState& state) noexcept {
   Conditions* const conditions = state.conditions;
   MacroNames* const macros = state.macros;
+  const bool counts_lines = state.counts_lines;
   state = ReaderState{};
   state.conditions = conditions;
   state.macros = macros;
+  state.counts_lines = counts_lines;
 }
 
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {

@@ -25,7 +25,11 @@ inline constexpr std::int64_t kNoHead = INT64_MIN;
 /// The reading state of the input being read. The driver keeps one for the
 /// whole run and resets it before each named input.
 struct ReaderState {
-  std::int64_t line_number = 1;  // line of the next unread byte
+  std::int64_t line_number = 1;  // line of the next unread byte (see `counts_lines`)
+  // Whether `line_number` is kept everywhere. Only what -n writes and -w
+  // warns of reads it; without them the walk over blocks and statements
+  // counts no newlines, and `line_number` falls behind.
+  bool counts_lines = true;
   bool at_line_start = true;     // the last source character was a newline
   int literal_quote = 0;         // quote of the literal being read, or 0
   int lookahead = ' ';           // the character after the last token
@@ -60,7 +64,7 @@ struct ReaderState {
 };
 
 /// Puts `state` back to its values at the start of an input; what reads its
-/// directives and the macros learned stay.
+/// directives, the macros learned and whether lines are counted stay.
 void reset_reader_state(ReaderState& state) noexcept;
 
 /// Notes `c` as the last character other than white space delivered (-1:
