@@ -41,6 +41,21 @@ int macro_keyword(const unsigned char* at, const unsigned char* end) noexcept {
   return define ? 1 : 0;
 }
 
+// The newline that ends a directive line from `p` on, when all of it lies
+// in hand and nothing on it needs the reader's rules but backslash-newlines,
+// which join its lines (counted in `joined`); null otherwise.
+const unsigned char* joined_line_end(const unsigned char* p, const unsigned char* end,
+                                     std::int64_t& joined) noexcept {
+  for (;;) {
+    const unsigned char* const stop = scan_directive(p, end);
+    if (stop == end) return nullptr;
+    if (*stop == '\n') return stop;
+    if (*stop != '\\' || end - stop < 2 || stop[1] != '\n') return nullptr;
+    ++joined;
+    p = stop + 2;
+  }
+}
+
 std::string_view view(const unsigned char* begin, const unsigned char* end) noexcept {
   return {reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin)};
 }
@@ -98,17 +113,20 @@ int MacroNames::read_in_hand(InputStream& in, ReaderState& state) {
     if (is_white_space(*name_end)) forget(view(name, name_end));
     return kNotLearned;
   }
-  const unsigned char* const line_end = scan_directive(name_end, end);
-  if (line_end == end || *line_end != '\n') {
-    if (*name_end != '(') return kNotLearned;
+  if (*name_end != '(') return kNotLearned;  // no function-like macro: the line is dropped
+  // A backslash-newline takes nothing out of the text but itself, so the
+  // bytes tell where its parameters end and whether a "{" follows.
+  std::int64_t joined = 0;
+  const unsigned char* const line_end = joined_line_end(name_end, end, joined);
+  if (line_end == nullptr) {
     // The rest of the line is read by the rules, from the "(".
     pending_name_.assign(view(name, name_end));
     pending_at_ = name_end;
     return kUnsettled;
   }
-  if (*name_end == '(') remember(view(name, name_end), kind_of(view(name_end, line_end)));
+  remember(view(name, name_end), kind_of(view(name_end, line_end)));
   in.advance_to(line_end + 1);
-  ++state.line_number;
+  state.line_number += joined + 1;
   return '\n';
 }
 
