@@ -1,6 +1,7 @@
 #include "lex/conditions.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "base/char_class.h"
@@ -134,18 +135,30 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   if (kind != Keyword::opening) return kUnsettled;
   const unsigned char* const line_end = scan_directive(end, in.end());
   if (line_end == in.end() || *line_end != '\n') return kUnsettled;
+  const std::string_view rest(reinterpret_cast<const char*>(end),
+                              static_cast<std::size_t>(line_end - end));
+  // Most conditions are one word ("#ifdef NAME"), found here with the bytes
+  // after it in hand.
+  const unsigned char* name = end;
+  while (name != line_end && is_white_space(*name)) ++name;
+  const unsigned char* const name_end = scan_name(name, in.end());
+  const unsigned char* after = name_end;
+  while (after != line_end && is_white_space(*after)) ++after;
+  std::optional<Truth> truth;
+  if (name_end != name && after == line_end) {
+    truth = decide_word(
+        keyword, {reinterpret_cast<const char*>(name), static_cast<std::size_t>(name_end - name)},
+        *settings_);
+  }
   in.advance_to(line_end + 1);
   ++state.line_number;
-  return open_decided(in, state, keyword,
-                      std::string_view(reinterpret_cast<const char*>(end),
-                                       static_cast<std::size_t>(line_end - end)),
-                      line);
+  return open_decided(in, state, keyword, rest, line, truth ? &*truth : nullptr);
 }
 
 int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
-                             std::string_view rest, std::int64_t line) {
+                             std::string_view rest, std::int64_t line, const Truth* decided) {
   // Decided first: the group takes the line's text.
-  const Truth truth = decide(keyword, rest, line);
+  const Truth truth = decided != nullptr ? *decided : decide(keyword, rest, line);
   open_group(state, keyword, rest, line, &truth);
   ConditionGroup& group = stack_[depth_ - 1];
   if (truth == Truth::is_true) {

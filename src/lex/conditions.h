@@ -153,10 +153,11 @@ class Conditions {
   int read_decided_in_hand(InputStream& in, ReaderState& state,
                            int (*skip_rest)(InputStream&, ReaderState&));
   // A group whose opening line has been read through its newline, decided by
-  // -D and -U: opened, and passed over to the branch that is read. Returns
-  // the character that ends what was read.
+  // -D and -U (`decided`, when its truth is known already): opened, and
+  // passed over to the branch that is read. Returns the character that ends
+  // what was read.
   int open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
-                   std::string_view rest, std::int64_t line);
+                   std::string_view rest, std::int64_t line, const Truth* decided = nullptr);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);

@@ -327,15 +327,7 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
   if (word.empty()) return std::nullopt;
   const auto* const begin = reinterpret_cast<const unsigned char*>(word.data());
   if (scan_name(begin, begin + word.size()) != begin + word.size()) return std::nullopt;
-  // "if" and "elif" test a value; "ifdef", "ifndef", "elifdef" and
-  // "elifndef" whether the name is defined, and the two with "ndef" negate.
-  const bool defined_test = keyword.size() >= 5;
-  if (!defined_test) return truth_of(word_value(word, settings));
-  if (word[0] >= '0' && word[0] <= '9') return std::nullopt;  // no name: unreadable
-  const Value defined = defined_value(word, settings);
-  if (!defined) return Truth::unknown;
-  const bool negated = keyword.size() == 6 || keyword.size() == 8;
-  return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
+  return decide_word(keyword, word, settings);
 }
 
 // Whether `word` is a -D or -U name.
@@ -384,6 +376,19 @@ bool may_be_decided(std::string_view rest, const MacroSettings& settings) noexce
 }
 
 }  // namespace
+
+std::optional<Truth> decide_word(std::string_view keyword, std::string_view word,
+                                 const MacroSettings& settings) {
+  // "if" and "elif" test a value; "ifdef", "ifndef", "elifdef" and
+  // "elifndef" whether the name is defined, and the two with "ndef" negate.
+  const bool defined_test = keyword.size() >= 5;
+  if (!defined_test) return truth_of(word_value(word, settings));
+  if (word[0] >= '0' && word[0] <= '9') return std::nullopt;  // no name: unreadable
+  const Value defined = defined_value(word, settings);
+  if (!defined) return Truth::unknown;
+  const bool negated = keyword.size() == 6 || keyword.size() == 8;
+  return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
+}
 
 Truth decide_condition(std::string_view keyword, std::string_view rest,
                        const MacroSettings& settings, bool& readable, bool readable_wanted) {

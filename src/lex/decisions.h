@@ -36,4 +36,11 @@ enum class Truth { is_false, is_true, unknown };
                                      const MacroSettings& settings, bool& readable,
                                      bool readable_wanted = true);
 
+/// The value of a condition whose text is the one word `word` (a name or a
+/// number: identifier characters only), as `decide_condition` finds it;
+/// nothing when such a text is no condition that can be read (a number
+/// after a keyword that tests whether a name is defined).
+[[nodiscard]] std::optional<Truth> decide_word(std::string_view keyword, std::string_view word,
+                                               const MacroSettings& settings);
+
 }  // namespace dclsift
