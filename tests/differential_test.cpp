@@ -456,6 +456,17 @@ TEST(Differential, LongRunsCrossManyFills) {
 // Every way of making windows that this build has (the plain one, SSE2, and
 // AVX2 where the processor has it) against the plain one, on random bytes
 // drawn mostly from the bytes that the scans stop at, or from all bytes.
+#ifdef DCLSIFT_VECTOR_SCAN
+// The block-body window without its newlines, and the newlines asked apart,
+// as a walk that counts no lines makes them.
+[[gnu::target(DCLSIFT_AVX2_TARGET)]] void block_body_stops_avx2(const unsigned char* p,
+                                                                ByteWindow& window,
+                                                                std::uint64_t& newlines) {
+  window_block_body_stops_avx2(p, window);
+  newlines = detail::newlines_avx2(p);
+}
+#endif
+
 TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
   std::mt19937 random(11);
   const std::string alphabet = "{}'\"/\\#;\n*xy \r\x80\xff";
@@ -482,6 +493,17 @@ TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
         ASSERT_EQ(actual.newline_count, expected.newline_count) << form.name << ", set " << set;
       }
     }
+#ifdef DCLSIFT_VECTOR_SCAN
+    if (byte_scan_has_avx2()) {
+      ByteWindow expected;
+      forms.front().sets[0](p, expected);  // the block body's
+      ByteWindow stops;
+      std::uint64_t newlines = 0;
+      block_body_stops_avx2(p, stops, newlines);
+      ASSERT_EQ(stops.stops, expected.stops) << "block body without newlines";
+      ASSERT_EQ(newlines, expected.newlines) << "newlines asked apart";
+    }
+#endif
   }
 }
 

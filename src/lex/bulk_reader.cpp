@@ -300,8 +300,11 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
 // How the walks make their windows and count the bits of a mask: through
 // the functions that choose the processor's instructions as the program
 // runs, or, in code compiled for AVX2, inline with its instructions.
+// A window may be made without its newlines (`with_newlines` false) for a
+// walk that counts no lines; `newlines` gives them to a literal or comment
+// that needs them all the same.
 struct PortableWindows : detail::PortableBits {
-  template <WindowKind kind>
+  template <WindowKind kind, bool with_newlines>
   static void make(const unsigned char* at, ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
       window_block_body(at, window);
@@ -309,32 +312,43 @@ struct PortableWindows : detail::PortableBits {
       window_statement(at, window);
     }
   }
+  template <bool with_newlines>
+  static std::uint64_t newlines(const HeldWindow& held) noexcept {
+    return held.masks.newlines;  // always made
+  }
 };
 
 #ifdef DCLSIFT_VECTOR_SCAN
 struct Avx2Windows : detail::Avx2Bits {
-  template <WindowKind kind>
+  template <WindowKind kind, bool with_newlines>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* at,
                                                         ByteWindow& window) noexcept {
-    if constexpr (kind == WindowKind::block_body) {
+    if constexpr (kind == WindowKind::block_body && with_newlines) {
       window_block_body_avx2(at, window);
+    } else if constexpr (kind == WindowKind::block_body) {
+      window_block_body_stops_avx2(at, window);
     } else {
       window_statement(at, window);
     }
+  }
+  template <bool with_newlines>
+  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::uint64_t newlines(
+      const HeldWindow& held) noexcept {
+    return with_newlines ? held.masks.newlines : detail::newlines_avx2(held.base);
   }
 };
 #endif
 
 // Makes the window of the 64 bytes at `at`, all in hand.
-template <WindowKind kind, class Windows>
+template <WindowKind kind, class Windows, bool with_newlines>
 void make_window(const unsigned char* at, HeldWindow& held) noexcept {
   held.base = at;
-  Windows::template make<kind>(at, held.masks);
+  Windows::template make<kind, with_newlines>(at, held.masks);
 }
 
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
-template <WindowKind kind, class Windows>
+template <WindowKind kind, class Windows, bool with_newlines>
 bool hold_window(InputStream& in, HeldWindow& held) {
   const unsigned char* pos = in.pos();
   if (held.valid && held.fills == in.fills() && pos >= held.base && pos < held.base + kWindowSize) {
@@ -343,7 +357,7 @@ bool hold_window(InputStream& in, HeldWindow& held) {
   if (in.end() - pos < kWindowSize) return false;
   held.fills = in.fills();
   held.valid = true;
-  make_window<kind, Windows>(pos, held);
+  make_window<kind, Windows, with_newlines>(pos, held);
   return true;
 }
 
@@ -369,12 +383,12 @@ int closing_in_window(const HeldWindow& held, std::uint64_t candidates, unsigned
 }
 
 // The position of the last byte of the literal opened at `at`: the quote
-// that closes it, or the byte before a newline that cuts it.
+// that closes it, or the byte before a newline that cuts it. `newlines` are
+// the window's.
 template <class Windows>
-int literal_end_in_window(const HeldWindow& held, int at) noexcept {
+int literal_end_in_window(const HeldWindow& held, int at, std::uint64_t newlines) noexcept {
   const int end = closing_in_window<Windows>(
-      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 1), held.base[at],
-      '\n');
+      held, (held.masks.stops | newlines) & ~Windows::below(at + 1), held.base[at], '\n');
   return end >= 0 && held.base[end] == '\n' ? end - 1 : end;
 }
 
@@ -394,9 +408,9 @@ int comment_end_in_window(const HeldWindow& held, int at) noexcept {
 
 // The position of the newline that ends the line comment opened at `at`.
 template <class Windows>
-int line_comment_end_in_window(const HeldWindow& held, int at) noexcept {
-  return closing_in_window<Windows>(
-      held, (held.masks.stops | held.masks.newlines) & ~Windows::below(at + 2), '\n', '\n');
+int line_comment_end_in_window(const HeldWindow& held, int at, std::uint64_t newlines) noexcept {
+  return closing_in_window<Windows>(held, (held.masks.stops | newlines) & ~Windows::below(at + 2),
+                                    '\n', '\n');
 }
 
 // Whether the stop at `at` in a window, at `stop`, may open a literal or a
@@ -435,7 +449,7 @@ bool finishes(int c, std::int64_t& track) noexcept {
 template <WindowKind kind, class Windows, bool counts_lines>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
-  if (!hold_window<kind, Windows>(in, held)) {
+  if (!hold_window<kind, Windows, counts_lines>(in, held)) {
     close_run(held, in, state);
     return WalkEnd::no_window;
   }
@@ -487,13 +501,15 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       bool line_start = false;
       if (state.literal_quote == 0 && c != '\\' && at + 1 < kWindowSize) {
         if (c != '/') {
-          end = literal_end_in_window<Windows>(held, at);
+          end = literal_end_in_window<Windows>(held, at,
+                                               Windows::template newlines<counts_lines>(held));
           literals += end >= 0 ? 1 : 0;
         } else if (stop[1] == '*') {
           end = comment_end_in_window<Windows>(held, at);
           line_start = line_start_after(run_begin, stop, run_line_start);
         } else if (stop[1] == '/') {
-          end = line_comment_end_in_window<Windows>(held, at);
+          end = line_comment_end_in_window<Windows>(held, at,
+                                                    Windows::template newlines<counts_lines>(held));
           line_start = true;  // the newline that ends it is delivered
         } else {
           // A "/" that opens no comment is taken as it is.
@@ -544,7 +560,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       left_at = static_cast<int>(next - base);
       break;
     }
-    make_window<kind, Windows>(next, held);
+    make_window<kind, Windows, counts_lines>(next, held);
     from = 0;
     left_at = kWindowSize;
   }

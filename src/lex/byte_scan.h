@@ -102,25 +102,25 @@ constexpr bool has_distinct_low_nibbles(AnyOf<Bytes...>) noexcept {
 }
 
 // The table for that lookup: at each low nibble, the byte of the set (or the
-// newline) that has it, or a byte with some other low nibble, which no byte
-// that is looked up there can equal.
-template <unsigned char... Bytes>
+// newline, `with_newline`) that has it, or a byte with some other low
+// nibble, which no byte that is looked up there can equal.
+template <bool with_newline, unsigned char... Bytes>
 constexpr std::array<char, 16> low_nibble_table(AnyOf<Bytes...>) noexcept {
   std::array<char, 16> table{};
   for (int i = 0; i < 16; ++i) table[static_cast<std::size_t>(i)] = static_cast<char>(i ^ 1);
-  for (const unsigned char b : {Bytes..., static_cast<unsigned char>('\n')}) {
-    table[b & 15u] = static_cast<char>(b);
-  }
+  for (const unsigned char b : {Bytes...}) table[b & 15u] = static_cast<char>(b);
+  if (with_newline) table['\n' & 15u] = '\n';
   return table;
 }
 
-// The lanes of `v` that hold a byte of `Set` or a newline: the table lookup
-// gives each lane the one such byte that it could be, and the lane holds it
-// or not. A lane of 0x80 or more looks up 0, which it is not.
-template <class Set>
+// The lanes of `v` that hold a byte of `Set` (or a newline, `with_newline`):
+// the table lookup gives each lane the one such byte that it could be, and
+// the lane holds it or not. A lane of 0x80 or more looks up 0, which it is
+// not.
+template <class Set, bool with_newline = true>
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i set_or_newline_lanes(
     __m256i v) noexcept {
-  static constexpr std::array<char, 16> t = low_nibble_table(Set{});
+  static constexpr std::array<char, 16> t = low_nibble_table<with_newline>(Set{});
   const __m256i table =
       _mm256_setr_epi8(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11],
                        t[12], t[13], t[14], t[15], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7],
@@ -159,6 +159,30 @@ template <class Set>
             static_cast<int>(__builtin_popcountll(lines))};
 }
 
+// The stops of 64 bytes without their newlines, for a walk that counts no
+// lines; a literal or comment that needs the newlines asks `newlines_avx2`.
+template <class Set>
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_stops_avx2_inline(
+    const unsigned char* p, ByteWindow& window) noexcept {
+  static_assert(Set::size >= 3 && has_distinct_low_nibbles(Set{}) && !Set::test('\n'));
+  const auto low = static_cast<unsigned>(_mm256_movemask_epi8(
+      set_or_newline_lanes<Set, false>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))));
+  const auto high = static_cast<unsigned>(_mm256_movemask_epi8(set_or_newline_lanes<Set, false>(
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
+  window = {low | std::uint64_t{high} << 32, 0, 0};
+}
+
+// The newlines of the 64 bytes at `p`.
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline std::uint64_t newlines_avx2(
+    const unsigned char* p) noexcept {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  const auto low = static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), newline)));
+  const auto high = static_cast<unsigned>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), newline)));
+  return low | std::uint64_t{high} << 32;
+}
+
 // Bit counts and low masks for code compiled for AVX2: POPCNT, and BZHI,
 // which keeps every bit for n of 64 or more.
 struct Avx2Bits {
@@ -188,6 +212,12 @@ bool byte_scan_has_avx2() noexcept;
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_block_body_avx2(
     const unsigned char* p, ByteWindow& window) noexcept {
   detail::window_avx2_inline<detail::BlockBody>(p, window);
+}
+
+/// The same without the newlines (`newlines` and `newline_count` are 0).
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_block_body_stops_avx2(
+    const unsigned char* p, ByteWindow& window) noexcept {
+  detail::window_stops_avx2_inline<detail::BlockBody>(p, window);
 }
 #endif
 
