@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,21 +20,23 @@ enum class MacroKind : std::uint8_t {
   definitions,  // its replacement text holds a "{": it makes whole definitions
 };
 
+namespace detail {
+
+/// The bytes that may begin a directive line that teaches macros (see
+/// `may_teach_macros`), as a table: one load tells.
+inline constexpr std::array<bool, 256> kMayTeachMacros = [] {
+  std::array<bool, 256> bytes{};
+  for (const char b : {'d', 'u', ' ', '\t', '\\', '/'}) bytes[static_cast<unsigned char>(b)] = true;
+  return bytes;
+}();
+
+}  // namespace detail
+
 /// Whether a directive whose keyword (or the white space before it) begins
 /// with `byte` may teach macros: "define" and "undef" do, and a line that
 /// begins with white space, a backslash or a slash is not settled by it.
 [[nodiscard]] inline bool may_teach_macros(unsigned char byte) noexcept {
-  switch (byte) {
-    case 'd':
-    case 'u':
-    case ' ':
-    case '\t':
-    case '\\':
-    case '/':
-      return true;
-    default:
-      return false;
-  }
+  return detail::kMayTeachMacros[byte];
 }
 
 /// The function-like macros defined so far in the run: a `#define NAME(`,
