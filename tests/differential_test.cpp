@@ -523,9 +523,11 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
     for (const auto* p = begin; p <= end; ++p) {
       std::int64_t lines = 0;
       std::int64_t plain_lines = 0;
+      std::int64_t ignored = 0;
       ASSERT_EQ(scan_block_body(p, end, lines), scalar::scan_block_body(p, end, plain_lines));
       ASSERT_EQ(scan_statement(p, end, lines), scalar::scan_statement(p, end, plain_lines));
       ASSERT_EQ(scan_comment(p, end, lines), scalar::scan_comment(p, end, plain_lines));
+      ASSERT_EQ(scan_comment(p, end), scalar::scan_comment(p, end, ignored));
       ASSERT_EQ(scan_literal(p, end, '"', lines), scalar::scan_literal(p, end, '"', plain_lines));
       ASSERT_EQ(scan_literal(p, end, '\'', lines), scalar::scan_literal(p, end, '\'', plain_lines));
       ASSERT_EQ(scan_line_comment(p, end), scalar::scan_line_comment(p, end));

@@ -29,7 +29,8 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
     const unsigned char* begin = in.pos();
     const unsigned char* end = in.end();
-    const unsigned char* slash = scan_comment(begin, end, state.line_number);
+    const unsigned char* slash =
+        state.counts_lines ? scan_comment(begin, end, state.line_number) : scan_comment(begin, end);
     if (slash != end) {
       // The scan stops past `begin` only at a "/" after a star.
       const bool closes = slash != begin || after_star;

@@ -146,22 +146,23 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 // How `scan_filtered` makes its windows and counts the bits of a mask: with
 // the instructions chosen as the program runs, or inline with AVX2's.
 struct PortableWindows : detail::PortableBits {
-  template <class Set>
+  template <class Set, bool with_newlines>
   static void make(const unsigned char* p, ByteWindow& found) noexcept {
     window<Set>(p, found);
   }
 };
 
 // Window by window up to the first stop that the filter keeps (the others
-// are passed over within the window), then byte by byte in the tail.
-template <class Filter, class Windows>
+// are passed over within the window), then byte by byte in the tail. Without
+// `newlines` (`counted` false) the windows may be made without theirs.
+template <class Filter, class Windows, bool counted>
 const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end,
                                    std::int64_t* newlines) noexcept {
   const unsigned char* const from = p;
   std::int64_t lines = 0;
   for (; end - p >= kWindowSize; p += kWindowSize) {
     ByteWindow found;
-    Windows::template make<typename Filter::Set>(p, found);
+    Windows::template make<typename Filter::Set, counted>(p, found);
     for (std::uint64_t stops = found.stops; stops != 0; stops &= stops - 1) {
       const int at = std::countr_zero(stops);
       if (Filter::keeps(p + at, from, end)) {
@@ -178,28 +179,32 @@ const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* 
 
 #ifdef DCLSIFT_VECTOR_SCAN
 struct Avx2Windows : detail::Avx2Bits {
-  template <class Set>
+  template <class Set, bool with_newlines>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
                                                         ByteWindow& found) noexcept {
-    window_avx2_inline<Set>(p, found);
+    if constexpr (with_newlines || Set::test('\n')) {
+      window_avx2_inline<Set>(p, found);
+    } else {
+      window_stops_avx2_inline<Set>(p, found);
+    }
   }
 };
 
 // The scan compiled for AVX2, its windows made in place.
-template <class Filter>
+template <class Filter, bool counted>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_filtered_avx2(
     const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
-  return scan_filtered<Filter, Avx2Windows>(p, end, newlines);
+  return scan_filtered<Filter, Avx2Windows, counted>(p, end, newlines);
 }
 #endif
 
-template <class Filter>
+template <class Filter, bool counted = true>
 const unsigned char* scan_with(const unsigned char* p, const unsigned char* end,
                                std::int64_t* newlines) noexcept {
 #ifdef DCLSIFT_VECTOR_SCAN
-  if (has_avx2()) return scan_filtered_avx2<Filter>(p, end, newlines);
+  if (has_avx2()) return scan_filtered_avx2<Filter, counted>(p, end, newlines);
 #endif
-  return scan_filtered<Filter, PortableWindows>(p, end, newlines);
+  return scan_filtered<Filter, PortableWindows, counted>(p, end, newlines);
 }
 
 template <class Set>
@@ -231,6 +236,10 @@ const unsigned char* scan_statement(const unsigned char* p, const unsigned char*
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
                                   std::int64_t& newlines) noexcept {
   return scan_with<CommentStops>(p, end, &newlines);
+}
+
+const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_with<CommentStops, false>(p, end, nullptr);
 }
 
 const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,

@@ -162,13 +162,23 @@ template <class Set>
 // The stops of 64 bytes without their newlines, for a walk that counts no
 // lines; a literal or comment that needs the newlines asks `newlines_avx2`.
 template <class Set>
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned half_window_stops_avx2(
+    __m256i v) noexcept {
+  static_assert(!Set::test('\n'));
+  if constexpr (Set::size >= 3 && has_distinct_low_nibbles(Set{})) {
+    return static_cast<unsigned>(_mm256_movemask_epi8(set_or_newline_lanes<Set, false>(v)));
+  } else {
+    return static_cast<unsigned>(_mm256_movemask_epi8(match_lanes_avx2(Set{}, v)));
+  }
+}
+
+template <class Set>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_stops_avx2_inline(
     const unsigned char* p, ByteWindow& window) noexcept {
-  static_assert(Set::size >= 3 && has_distinct_low_nibbles(Set{}) && !Set::test('\n'));
-  const auto low = static_cast<unsigned>(_mm256_movemask_epi8(
-      set_or_newline_lanes<Set, false>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)))));
-  const auto high = static_cast<unsigned>(_mm256_movemask_epi8(set_or_newline_lanes<Set, false>(
-      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)))));
+  const unsigned low =
+      half_window_stops_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+  const unsigned high =
+      half_window_stops_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
   window = {low | std::uint64_t{high} << 32, 0, 0};
 }
 
@@ -247,9 +257,10 @@ const unsigned char* scan_statement(const unsigned char* p, const unsigned char*
 
 /// Inside a block comment: a "/" right after a star, which ends it, or a
 /// "/" at `p` itself, whose star (if any) came before `p`; any other "/" is
-/// passed over.
+/// passed over. Without `newlines`, they are not counted.
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
                                   std::int64_t& newlines) noexcept;
+const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept;
 
 /// Inside a literal opened by `quote` (an apostrophe or a double quote): that
 /// quote, a backslash or a newline (which ends the literal).
