@@ -35,8 +35,9 @@ std::size_t first_declarator(std::span<const std::string> after) noexcept {
 // What a type made of `words` promotes to: narrow when, without its
 // qualifiers and signedness, it is "char", "short", "short int", "_Bool",
 // "float" or a name already learned narrow.
-Promotion promotion_of(const std::vector<std::string_view>& words, const TypedefNames& names) {
-  std::vector<std::string_view> kept;
+Promotion promotion_of(const std::vector<std::string_view>& words, const TypedefNames& names,
+                       std::vector<std::string_view>& kept) {
+  kept.clear();
   for (const std::string_view word : words) {
     if (!is_width_neutral(word)) kept.push_back(word);
   }
@@ -56,12 +57,13 @@ Promotion promotion_of(const std::vector<std::string_view>& words, const Typedef
 
 void TypedefNames::learn(const WordList& before, std::span<const std::string> after) {
   const std::size_t start = first_declarator(after);
-  std::vector<std::string_view> base;
+  base_.clear();
   for (const Word* node = before.first(); node != nullptr; node = node->next) {
-    if (!node->empty()) base.push_back(node->view());
+    if (!node->empty()) base_.push_back(node->view());
   }
-  for (std::size_t i = 0; i < start; ++i) base.push_back(after[i]);
-  const Promotion promotion = promotion_of(base, *this);
+  for (std::size_t i = 0; i < start; ++i) base_.push_back(after[i]);
+  const Promotion promotion = promotion_of(base_, *this, kept_);
+  bool added = false;
 
   std::size_t begin = start;
   std::int64_t depth = 0;
@@ -74,13 +76,13 @@ void TypedefNames::learn(const WordList& before, std::span<const std::string> af
     const std::span<const std::string> declarator = after.subspan(begin, i - begin);
     begin = i + 1;
     if (declarator.size() == 1 && is_word(declarator[0])) {
-      names_.insert_or_assign(declarator[0], promotion);
+      names_.insert(declarator[0], added) = promotion;
       continue;
     }
     // Not a plain name: the name it declares is not narrow, whatever it was.
     for (const std::string& token : declarator) {
       if (is_word(token) && !is_width_neutral(token) && !is_c_keyword(token)) {
-        names_.insert_or_assign(token, Promotion::none);
+        names_.insert(token, added) = Promotion::none;
         break;
       }
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "base/text_table.h"
 #include "words/word_list.h"
 
 namespace dclsift {
@@ -22,15 +22,14 @@ enum class Promotion { none, to_int, to_double };
 class TypedefNames {
  public:
   /// What `name` promotes to; `none` for a name that is not a narrow typedef.
-  [[nodiscard]] Promotion promotion(std::string_view name) const {
-    if (names_.empty()) return Promotion::none;
-    const auto found = names_.find(name);
-    return found == names_.end() ? Promotion::none : found->second;
+  [[nodiscard]] Promotion promotion(std::string_view name) const noexcept {
+    const Promotion* const found = names_.find(name);
+    return found == nullptr ? Promotion::none : *found;
   }
 
   /// Whether `name` was declared by a typedef earlier in the run.
-  [[nodiscard]] bool known(std::string_view name) const {
-    return names_.find(name) != names_.end();
+  [[nodiscard]] bool known(std::string_view name) const noexcept {
+    return names_.find(name) != nullptr;
   }
 
   /// Learns from one typedef statement: `before` holds the words of the
@@ -41,17 +40,15 @@ class TypedefNames {
   /// Learns `name` as a type that no promotion changes, unless it is known
   /// already: the name of `typedef struct { ... } name;`.
   void learn_known(std::string_view name) {
-    names_.try_emplace(std::string(name), Promotion::none);
+    bool added = false;
+    names_.insert(name, added);  // a new name is `none`
   }
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const noexcept {
-      return std::hash<std::string_view>{}(name);
-    }
-  };
-  std::unordered_map<std::string, Promotion, NameHash, std::equal_to<>> names_;
+  TextTable<Promotion> names_;
+  // The words of the type being learned, kept for their memory.
+  std::vector<std::string_view> base_;
+  std::vector<std::string_view> kept_;
 };
 
 /// Whether `word` is a C keyword ("int", "struct", "sizeof", ...).
