@@ -98,6 +98,39 @@ void fill_table(ParameterParser& parser, const std::vector<std::string>& names) 
   }
 }
 
+// Every C keyword and every width-neutral word is told, and nothing near one.
+TEST(Typedefs, KeywordsAndWidthNeutralWordsAreTold) {
+  const std::vector<std::string> keywords = {
+      "_Alignas",      "_Alignof",     "_Atomic",    "_BitInt",       "_Bool",
+      "_Complex",      "_Generic",     "_Imaginary", "_Noreturn",     "_Static_assert",
+      "_Thread_local", "alignas",      "alignof",    "auto",          "bool",
+      "break",         "case",         "char",       "const",         "constexpr",
+      "continue",      "default",      "do",         "double",        "else",
+      "enum",          "extern",       "false",      "float",         "for",
+      "goto",          "if",           "inline",     "int",           "long",
+      "nullptr",       "register",     "restrict",   "return",        "short",
+      "signed",        "sizeof",       "static",     "static_assert", "struct",
+      "switch",        "thread_local", "true",       "typedef",       "typeof",
+      "typeof_unqual", "union",        "unsigned",   "void",          "volatile",
+      "while",         "_Decimal32",   "_Decimal64", "_Decimal128",   "asm"};
+  for (const std::string& word : keywords) {
+    EXPECT_TRUE(is_c_keyword(word)) << word;
+    EXPECT_FALSE(is_c_keyword(word + "_")) << word;
+    EXPECT_FALSE(is_c_keyword(word.substr(1))) << word;
+  }
+  for (const char* word : {"", "i", "Int", "size_t", "u_char", "__inline", "__const"}) {
+    EXPECT_FALSE(is_c_keyword(word)) << word;
+  }
+  for (const char* word :
+       {"const", "volatile", "restrict", "_Atomic", "signed", "unsigned", "__const", "__const__",
+        "__volatile", "__volatile__", "__restrict", "__restrict__"}) {
+    EXPECT_TRUE(is_width_neutral(word)) << word;
+  }
+  for (const char* word : {"", "int", "static", "__restrict_", "register", "long"}) {
+    EXPECT_FALSE(is_width_neutral(word)) << word;
+  }
+}
+
 TEST(ParameterMatching, IndexedAgreesWithLinearScan) {
   std::mt19937 random(12345);
   const std::vector<std::string> pool = {"", "a", "b", "c", "d", "int", "(", "*"};

@@ -14,6 +14,11 @@ bool is_word(std::string_view token) noexcept {
   return !token.empty() && is_identifier_char(static_cast<unsigned char>(token[0]));
 }
 
+// Whether `token` is the one character `c`.
+bool is_char(std::string_view token, char c) noexcept {
+  return token.size() == 1 && token[0] == c;
+}
+
 // Where the first declarator of a typedef begins among the tokens after
 // "typedef": at the first token that is not a word, or at the word before
 // it when that word is the declared name ("char b;", "char a, b;",
@@ -23,10 +28,13 @@ std::size_t first_declarator(std::span<const std::string> after) noexcept {
                                      [](const std::string& token) { return !is_word(token); });
   const auto at = static_cast<std::size_t>(non_word - after.begin());
   if (at == 0) return 0;
-  if (non_word == after.end() || *non_word == "," || *non_word == ";") return at - 1;
+  if (non_word == after.end() || is_char(*non_word, ',') || is_char(*non_word, ';')) {
+    return at - 1;
+  }
   const bool name_before = at >= 2;
-  if (*non_word == "[" && name_before) return at - 1;
-  if (*non_word == "(" && name_before && (at + 1 == after.size() || after[at + 1] != "*")) {
+  if (is_char(*non_word, '[') && name_before) return at - 1;
+  if (is_char(*non_word, '(') && name_before &&
+      (at + 1 == after.size() || !is_char(after[at + 1], '*'))) {
     return at - 1;
   }
   return at;
@@ -69,9 +77,9 @@ void TypedefNames::learn(const WordList& before, std::span<const std::string> af
   std::int64_t depth = 0;
   for (std::size_t i = start; i <= after.size(); ++i) {
     if (i < after.size()) {
-      if (after[i] == "(") ++depth;
-      if (after[i] == ")") --depth;
-      if (after[i] != "," || depth != 0) continue;
+      if (is_char(after[i], '(')) ++depth;
+      if (is_char(after[i], ')')) --depth;
+      if (!is_char(after[i], ',') || depth != 0) continue;
     }
     const std::span<const std::string> declarator = after.subspan(begin, i - begin);
     begin = i + 1;
@@ -89,30 +97,67 @@ void TypedefNames::learn(const WordList& before, std::span<const std::string> af
   }
 }
 
+// Told by the length first: most words are no keyword of that length.
 bool is_c_keyword(std::string_view word) noexcept {
-  static constexpr std::array<std::string_view, 60> kKeywords = {
-      "_Alignas",      "_Alignof",     "_Atomic",    "_BitInt",       "_Bool",
-      "_Complex",      "_Generic",     "_Imaginary", "_Noreturn",     "_Static_assert",
-      "_Thread_local", "alignas",      "alignof",    "auto",          "bool",
-      "break",         "case",         "char",       "const",         "constexpr",
-      "continue",      "default",      "do",         "double",        "else",
-      "enum",          "extern",       "false",      "float",         "for",
-      "goto",          "if",           "inline",     "int",           "long",
-      "nullptr",       "register",     "restrict",   "return",        "short",
-      "signed",        "sizeof",       "static",     "static_assert", "struct",
-      "switch",        "thread_local", "true",       "typedef",       "typeof",
-      "typeof_unqual", "union",        "unsigned",   "void",          "volatile",
-      "while",         "_Decimal32",   "_Decimal64", "_Decimal128",   "asm",
-  };
-  return std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end();
+  switch (word.size()) {
+    case 2:
+      return word == "do" || word == "if";
+    case 3:
+      return word == "asm" || word == "for" || word == "int";
+    case 4:
+      return word == "auto" || word == "bool" || word == "case" || word == "char" ||
+             word == "else" || word == "enum" || word == "goto" || word == "long" ||
+             word == "true" || word == "void";
+    case 5:
+      return word == "_Bool" || word == "break" || word == "const" || word == "false" ||
+             word == "float" || word == "short" || word == "union" || word == "while";
+    case 6:
+      return word == "double" || word == "extern" || word == "inline" || word == "return" ||
+             word == "signed" || word == "sizeof" || word == "static" || word == "struct" ||
+             word == "switch" || word == "typeof";
+    case 7:
+      return word == "_Atomic" || word == "_BitInt" || word == "alignas" || word == "alignof" ||
+             word == "default" || word == "nullptr" || word == "typedef";
+    case 8:
+      return word == "_Alignas" || word == "_Alignof" || word == "_Complex" || word == "_Generic" ||
+             word == "continue" || word == "register" || word == "restrict" || word == "unsigned" ||
+             word == "volatile";
+    case 9:
+      return word == "_Noreturn" || word == "constexpr";
+    case 10:
+      return word == "_Decimal32" || word == "_Decimal64" || word == "_Imaginary";
+    case 11:
+      return word == "_Decimal128";
+    case 12:
+      return word == "thread_local";
+    case 13:
+      return word == "_Thread_local" || word == "static_assert" || word == "typeof_unqual";
+    case 14:
+      return word == "_Static_assert";
+    default:
+      return false;
+  }
 }
 
 bool is_width_neutral(std::string_view word) noexcept {
-  static constexpr std::array<std::string_view, 12> kNeutral = {
-      "const",   "volatile",  "restrict",   "_Atomic",      "signed",     "unsigned",
-      "__const", "__const__", "__volatile", "__volatile__", "__restrict", "__restrict__",
-  };
-  return std::find(kNeutral.begin(), kNeutral.end(), word) != kNeutral.end();
+  switch (word.size()) {
+    case 5:
+      return word == "const";
+    case 6:
+      return word == "signed";
+    case 7:
+      return word == "_Atomic" || word == "__const";
+    case 8:
+      return word == "restrict" || word == "unsigned" || word == "volatile";
+    case 9:
+      return word == "__const__";
+    case 10:
+      return word == "__restrict" || word == "__volatile";
+    case 12:
+      return word == "__restrict__" || word == "__volatile__";
+    default:
+      return false;
+  }
 }
 
 }  // namespace dclsift
