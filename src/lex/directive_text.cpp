@@ -9,16 +9,6 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw) {
   return read_uncommented_recording(in, state, record);
 }
 
-const unsigned char* plain_keyword_end(const InputStream& in, const unsigned char*& word) noexcept {
-  const unsigned char* at = in.pos();
-  const unsigned char* end = in.end();
-  while (at != end && (*at == ' ' || *at == '\t')) ++at;
-  word = at;
-  while (at != end && is_keyword_char(*at)) ++at;
-  if (at == end || *at == '\\' || *at == '/' || (at == word && is_white_space(*at))) return nullptr;
-  return at;
-}
-
 int read_keyword(InputStream& in, ReaderState& state, std::string& raw, std::string& keyword,
                  std::size_t& keyword_end) {
   keyword.clear();

@@ -44,7 +44,16 @@ int read_recorded(InputStream& in, ReaderState& state, std::string& raw);
 /// and a byte after it that needs no rule of its own (no backslash, no
 /// slash, and no white space that would go on before an empty keyword).
 /// Null when they do not.
-const unsigned char* plain_keyword_end(const InputStream& in, const unsigned char*& word) noexcept;
+inline const unsigned char* plain_keyword_end(const InputStream& in,
+                                              const unsigned char*& word) noexcept {
+  const unsigned char* at = in.pos();
+  const unsigned char* end = in.end();
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  word = at;
+  while (at != end && is_keyword_char(*at)) ++at;
+  if (at == end || *at == '\\' || *at == '/' || (at == word && is_white_space(*at))) return nullptr;
+  return at;
+}
 
 /// Reads the directive's keyword into `raw` (and `keyword`) from the byte
 /// after "#", byte by byte by the reader's rules; `keyword_end` is where the
