@@ -112,8 +112,9 @@ void expect_same_reading(std::string_view input, const std::string& what,
   // Conditions that only decide observe nothing of the reading.
   const RunOutcome expected_only_decided =
       run_on(input, input.size() + 1, true, "-ns -DA -DX=3 -UB -U__cplusplus");
-  // Without -n and -w no line numbers are kept.
-  const RunOutcome expected_uncounted = run_on(input, input.size() + 1, true, "-sc");
+  // Without -n and -w no line numbers are kept, and without -s the lists of
+  // static heads keep no words.
+  const RunOutcome expected_uncounted = run_on(input, input.size() + 1, true, "-c");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
@@ -123,8 +124,8 @@ void expect_same_reading(std::string_view input, const std::string& what,
     uncounted.lines = expected.lines;
     uncounted.last_line = expected.last_line;
     ASSERT_EQ(uncounted, expected) << what << ", buffer of " << size << ", lines not counted";
-    ASSERT_EQ(run_on(input, size, false, "-sc"), expected_uncounted)
-        << what << ", buffer of " << size << ", with -c and no line numbers";
+    ASSERT_EQ(run_on(input, size, false, "-c"), expected_uncounted)
+        << what << ", buffer of " << size << ", with -c alone";
     ASSERT_EQ(run_on(input, size, false, "-ns"), expected_run) << what << ", buffer of " << size;
     ASSERT_EQ(run_on(input, size, false, "-w"), expected_default)
         << what << ", buffer of " << size << ", with -w";
@@ -253,6 +254,7 @@ const std::vector<std::string> kPieces = {
     "\n#ifdef B\nint g(int a)\n#else\nint g(a) int a;\n#endif\n",
     "\n#define M(a) void a(int w)\nM(cb) { }\n",
     "\n#define D(a) int a(void) { }\nstatic D(x)\n",
+    "\n#define J(a) \\\n\tint a(void) \\\n\t{ }\nJ(x) int k(void) { }\n",
     "\n# /**/ define\\\nM(a)\nM(\n#undef M\n) { }\n",
     "'won\n",
     "\"cut\\\nstill\n",
