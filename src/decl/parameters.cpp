@@ -66,14 +66,19 @@ void copy_nodes(WordList& into, const WordList& from) {
     into.append(node->view());
 }
 
+// What a list read without its words has shown so far: nothing.
+void start_shape(ParameterParser& parser) noexcept {
+  parser.parameters_seen = 0;
+  parser.names_only = true;
+  parser.number_alone = false;
+}
+
 // Starts a new call: no parameters, nothing matched.
 void start_call(ParameterParser& parser) noexcept {
   parser.param_table.clear();
   parser.param_matched.clear();
   parser.keeps_words = parser.list_wanted || parser.warnings != nullptr;
-  parser.parameters_seen = 0;
-  parser.names_only = true;
-  parser.number_alone = false;
+  start_shape(parser);
   // Clearing a map clears all its buckets: only one that was filled is.
   if (parser.index_built) parser.slots_by_name.clear();
   parser.index_built = false;
@@ -116,9 +121,7 @@ class CurrentParameter {
   void forget_list() {
     parser_.param_table.clear();
     parser_.param_matched.clear();
-    parser_.parameters_seen = 0;
-    parser_.names_only = true;
-    parser_.number_alone = false;
+    start_shape(parser_);
     if constexpr (keeps_words) words_ = WordList::with_head(&parser_.words);
     count_ = 0;
   }

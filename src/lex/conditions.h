@@ -121,34 +121,22 @@ class Conditions {
   [[nodiscard]] bool drops(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
-    // Most keywords stand right after the "#", and are told by their first
-    // two letters.
-    if (end - at >= 2 && (char_class(at[0]) & char_class(at[1]) & kKeyword) != 0) {
-      bool conditional = false;
-      switch (at[0]) {
-        case 'i':
-          conditional = at[1] == 'f';
-          break;
-        case 'e':
-          conditional = at[1] == 'l' || at[1] == 'n';
-          break;
-        case 'd':
-          conditional = guard_pending_;  // the define that a guard waits for
-          break;
-        default:
-          break;
-      }
-      if (!conditional) guard_pending_ = false;
-      return !conditional;
-    }
     while (at != end && (*at == ' ' || *at == '\t')) ++at;
     if (at == end || (char_class(*at) & kKeyword) == 0) return false;
-    if (guard_pending_ && *at == 'd') return false;
+    // Told by the first two letters.
     bool conditional = false;
-    if (*at == 'i' || *at == 'e') {
-      // A backslash pair or a comment may stand after the first letter.
-      if (end - at < 2 || (char_class(at[1]) & kKeyword) == 0) return false;
-      conditional = *at == 'i' ? at[1] == 'f' : at[1] == 'l' || at[1] == 'n';
+    switch (*at) {
+      case 'i':
+      case 'e':
+        // A backslash pair or a comment may stand after the first letter.
+        if (end - at < 2 || (char_class(at[1]) & kKeyword) == 0) return false;
+        conditional = *at == 'i' ? at[1] == 'f' : at[1] == 'l' || at[1] == 'n';
+        break;
+      case 'd':
+        conditional = guard_pending_;  // the define that a guard waits for
+        break;
+      default:
+        break;
     }
     if (!conditional) guard_pending_ = false;
     return !conditional;

@@ -330,17 +330,6 @@ std::optional<Truth> decide_one_word(std::string_view keyword, std::string_view 
   return decide_word(keyword, word, settings);
 }
 
-// Whether `word` is a -D or -U name.
-bool is_set_name(std::string_view word, const MacroSettings& settings) noexcept {
-  for (const auto& defined : settings.defined) {
-    if (defined.first == word) return true;
-  }
-  for (const std::string& undefined : settings.undefined) {
-    if (undefined == word) return true;
-  }
-  return false;
-}
-
 // Whether the condition's text may be decided, as its words and operators
 // show without reading it as an expression. Only -D and -U names and numbers
 // are known; an unknown operand makes every operation on it unknown, but for
@@ -363,10 +352,10 @@ bool may_be_decided(std::string_view rest, const MacroSettings& settings) noexce
     const unsigned char* const word_end = scan_name(at, end);
     if (c >= '0' && c <= '9') {
       number = true;
-    } else if (is_set_name(
+    } else if (defined_value(
                    {reinterpret_cast<const char*>(at), static_cast<std::size_t>(word_end - at)},
                    settings)) {
-      return true;
+      return true;  // a -D or -U name
     } else {
       unknown_name = true;
     }
