@@ -402,6 +402,15 @@ TEST(Differential, RandomInputs) {
       "\n#ifdef B\n",
       "\n/* a\n#endif */\n",
       "  /* x */ #else\n",
+      // Keywords told from the bytes after the "#", and those that only
+      // begin like one.
+      "\n#ifndef B\n",
+      "\n#elifdef B\n",
+      "\n#elifndef A\n",
+      "\n#ifdefB\n",
+      "\n#endif/**/\n",
+      "\n#elif\\\n 0\n",
+      "\n#endifx\n",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);

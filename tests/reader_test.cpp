@@ -296,8 +296,13 @@ TEST(Macros, LearnedFromDirectiveLines) {
 // Conditions decided with three values by what -D and -U say.
 TEST(Decisions, ConditionsHaveThreeValues) {
   MacroSettings settings;
-  settings.defined = {{"A", "1"}, {"X", "3"}, {"HEX", "0x10"}, {"WORD", "abc"}};
-  settings.undefined = {"B"};
+  for (const auto& [name, value] : {std::pair<std::string_view, std::string_view>{"A", "1"},
+                                    {"X", "3"},
+                                    {"HEX", "0x10"},
+                                    {"WORD", "abc"}}) {
+    settings.define(name, value);
+  }
+  settings.undefine("B");
   const std::pair<std::string, Truth> cases[] = {
       {"0 && UNKNOWN", Truth::is_false},
       {"UNKNOWN && 0", Truth::is_false},

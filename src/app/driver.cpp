@@ -248,12 +248,12 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
           if (letter == 'x') {
             line.options.left_out.emplace_back(value);
           } else if (letter == 'U') {
-            line.options.macros.undefined.emplace_back(value);
+            line.options.macros.undefine(value);
           } else {
             const std::size_t equals = value.find('=');
-            line.options.macros.defined.emplace_back(
-                value.substr(0, equals),
-                equals == std::string_view::npos ? "1" : value.substr(equals + 1));
+            line.options.macros.define(value.substr(0, equals), equals == std::string_view::npos
+                                                                    ? "1"
+                                                                    : value.substr(equals + 1));
           }
           at = letters.size();
           break;

@@ -46,6 +46,15 @@ class TextTable {
     return place.value;
   }
 
+  /// Makes room for `texts` texts of `bytes` bytes in all, so that a table
+  /// filled to that grows no more.
+  void reserve(std::size_t texts, std::size_t bytes) {
+    std::size_t size = places_.empty() ? 64 : places_.size();
+    while (2 * texts > size) size *= 2;
+    if (size > places_.size()) grow(size);
+    texts_.reserve(bytes);
+  }
+
   /// Takes every text out at once.
   void clear() noexcept {
     if (used_ == 0) return;
@@ -78,9 +87,9 @@ class TextTable {
       if (place.digest == digest && text_of(place) == text) return at;
     }
   }
-  void grow() {
-    std::vector<Place> old =
-        std::exchange(places_, std::vector<Place>(places_.empty() ? 64 : 2 * places_.size()));
+  void grow() { grow(places_.empty() ? 64 : 2 * places_.size()); }
+  void grow(std::size_t size) {
+    std::vector<Place> old = std::exchange(places_, std::vector<Place>(size));
     for (Place& place : old) {
       if (!is_free(place)) places_[place_of(text_of(place), place.digest)] = std::move(place);
     }

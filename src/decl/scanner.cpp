@@ -29,7 +29,9 @@ struct Scan {
         typedefs(names),
         warnings(warn),
         parser(memory.parser),
-        checks(memory.checks) {}
+        checks(memory.checks),
+        lines_written(memory.lines_written),
+        line_key(memory.line_key) {}
 
   InputStream& in;
   ReaderState& state;
@@ -53,10 +55,9 @@ struct Scan {
   // top-level code, and the "}" that closes one is a stray one.
   std::int64_t extern_blocks = 0;
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
-  // With -u: each line written for this input (without its -n comment),
-  // with, under -c, the groups it stands under.
-  TextTable<bool> lines_written;
-  std::string line_key;         // the line, then the groups it stands under
+  // With -u: kept by the caller too.
+  TextTable<bool>& lines_written;
+  std::string& line_key;
   std::size_t line_length = 0;  // of the line in `line_key`
   Options unnumbered;           // the options, without -n
   // With -w: a typedef's block has just been read, and the declaration
@@ -85,6 +86,11 @@ void enter_enclosing_groups(Scan& scan) {
                                 conditions.open_since_before(scan.first_word_mark),
                                 conditions.take_low_water());
 }
+
+// How many lines, and bytes of them, the -u table of an input holds before
+// it grows: the prototypes of a large source file.
+constexpr std::size_t kUniqueLinesAtStart = 512;
+constexpr std::size_t kUniqueBytesAtStart = 512 * 64;
 
 void append_number(std::string& text, std::uint64_t number) {
   char digits[24];
@@ -604,6 +610,8 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   scan.checks.start_input();
   scan.notes_first_words = options.keep_conditions || warnings.enabled();
   if (options.unique_lines) {
+    scan.lines_written.clear();
+    scan.lines_written.reserve(kUniqueLinesAtStart, kUniqueBytesAtStart);
     scan.unnumbered = options;
     scan.unnumbered.line_numbers = false;
   }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "base/text_table.h"
 #include "decl/checks.h"
 #include "decl/parameters.h"
 #include "decl/typedefs.h"
@@ -12,10 +15,14 @@ namespace dclsift {
 
 /// What the scans of a run keep from one input to the next, so that an
 /// input makes no new memory: the parameter parser, with its word arena and
-/// tables, and the table of the -w checks.
+/// tables, the table of the -w checks and that of the lines -u has written.
 struct ScanMemory {
   ParameterParser parser;
   HeadChecks checks;
+  // With -u: each line written for the input at hand (without its -n
+  // comment), with, under -c, the groups it stands under.
+  TextTable<bool> lines_written;
+  std::string line_key;  // the line, then the groups it stands under
 };
 
 /// Reads one input to its end, declaration by declaration, and writes a

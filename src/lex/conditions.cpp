@@ -16,21 +16,87 @@ namespace {
 
 // What `pass_over_group` returns at a branch line of the group it passes over.
 constexpr int kBranchFound = -5;
-// A directive that `read_decided_in_hand` leaves to the reader's rules.
-constexpr int kUnsettled = -6;
 
 enum class Keyword { other, opening, branch, closing };
 
 Keyword classify(std::string_view keyword) noexcept {
-  // Every conditional keyword begins with "i" or "e" and has 2 to 8 letters.
-  if (keyword.size() < 2 || keyword.size() > 8 || (keyword[0] != 'i' && keyword[0] != 'e')) {
-    return Keyword::other;
+  // Told by the length first: most keywords are settled by one comparison.
+  switch (keyword.size()) {
+    case 2:
+      return keyword == "if" ? Keyword::opening : Keyword::other;
+    case 4:
+      return keyword == "else" || keyword == "elif" ? Keyword::branch : Keyword::other;
+    case 5:
+      if (keyword == "ifdef") return Keyword::opening;
+      return keyword == "endif" ? Keyword::closing : Keyword::other;
+    case 6:
+      return keyword == "ifndef" ? Keyword::opening : Keyword::other;
+    case 7:
+      return keyword == "elifdef" ? Keyword::branch : Keyword::other;
+    case 8:
+      return keyword == "elifndef" ? Keyword::branch : Keyword::other;
+    default:
+      return Keyword::other;
   }
-  if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef") return Keyword::opening;
-  if (keyword == "elif" || keyword == "else" || keyword == "elifdef" || keyword == "elifndef") {
-    return Keyword::branch;
+}
+
+// The eight bytes at `at` as one number, the first byte lowest (one load
+// where bytes stand so).
+std::uint64_t load_low_first(const unsigned char* at) noexcept {
+  const auto byte = [at](int i) { return std::uint64_t{at[i]} << (8 * i); };
+  return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+}
+
+// A keyword as `load_low_first` shows it, with a mask of its bytes.
+struct KeywordBytes {
+  std::uint64_t bytes;
+  std::uint64_t mask;
+  std::size_t length;
+};
+
+consteval KeywordBytes keyword_bytes(std::string_view keyword) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = keyword.size(); i-- > 0;) {
+    bytes = bytes << 8 | static_cast<unsigned char>(keyword[i]);
   }
-  return keyword == "endif" ? Keyword::closing : Keyword::other;
+  const std::size_t n = keyword.size();
+  return {bytes, n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1, n};
+}
+
+// Whether `keyword` stands at `at` (whose eight bytes are `bytes`) and ends
+// at a byte that needs no rule of its own, as `plain_keyword_end` takes it.
+bool keyword_at(const unsigned char* at, std::uint64_t bytes, KeywordBytes keyword) noexcept {
+  if ((bytes & keyword.mask) != keyword.bytes) return false;
+  const unsigned char after = at[keyword.length];
+  return !is_keyword_char(after) && after != '\\' && after != '/';
+}
+
+// The conditional keyword right after a "#", told from the nine bytes at
+// `at` without a loop: where it ends, and its kind in `kind`. Null for any
+// other line (another keyword, white space or a rule's byte first), which
+// `plain_keyword_end` and `classify` then settle.
+const unsigned char* conditional_keyword_end(const unsigned char* at, Keyword& kind) noexcept {
+  const std::uint64_t bytes = load_low_first(at);
+  switch (bytes & 0xFFFF) {
+    case keyword_bytes("if").bytes:
+      kind = Keyword::opening;
+      if (keyword_at(at, bytes, keyword_bytes("if"))) return at + 2;
+      if (keyword_at(at, bytes, keyword_bytes("ifdef"))) return at + 5;
+      return keyword_at(at, bytes, keyword_bytes("ifndef")) ? at + 6 : nullptr;
+    case keyword_bytes("en").bytes:
+      kind = Keyword::closing;
+      return keyword_at(at, bytes, keyword_bytes("endif")) ? at + 5 : nullptr;
+    case keyword_bytes("el").bytes:
+      kind = Keyword::branch;
+      if (keyword_at(at, bytes, keyword_bytes("else")) ||
+          keyword_at(at, bytes, keyword_bytes("elif"))) {
+        return at + 4;
+      }
+      if (keyword_at(at, bytes, keyword_bytes("elifdef"))) return at + 7;
+      return keyword_at(at, bytes, keyword_bytes("elifndef")) ? at + 8 : nullptr;
+    default:
+      return nullptr;
+  }
 }
 
 // The next token of a condition: a name (identifier characters), or any
@@ -119,17 +185,21 @@ void Conditions::start_input() noexcept {
 
 int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
                                      int (*skip_rest)(InputStream&, ReaderState&)) {
-  const unsigned char* word = nullptr;
-  const unsigned char* const end = plain_keyword_end(in, word);
-  if (end == nullptr) return kUnsettled;
+  const unsigned char* word = in.pos();
+  Keyword kind = Keyword::other;
+  const unsigned char* end = in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
+  if (end == nullptr) {
+    end = plain_keyword_end(in, word);
+    if (end == nullptr) return kUnsettled;
+    kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
+  }
   const std::string_view keyword(reinterpret_cast<const char*>(word),
                                  static_cast<std::size_t>(end - word));
-  const Keyword kind = classify(keyword);
   const std::int64_t line = state.line_number;
   if (kind == Keyword::closing) {
     in.advance_to(end);
     const int c = skip_rest(in, state);
-    close_group(state, line, true);
+    close_decided();
     return c;
   }
   if (kind != Keyword::opening) return kUnsettled;
@@ -152,7 +222,41 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   }
   in.advance_to(line_end + 1);
   ++state.line_number;
-  return open_decided(in, state, keyword, rest, line, truth ? &*truth : nullptr);
+  if (!truth) truth = decide(keyword, rest, line);
+  open_deciding(*truth);
+  return *truth == Truth::is_false ? pass_over_false_branch(in, state) : '\n';
+}
+
+// Conditions that only decide keep nothing for -c or -w: neither the
+// brace depth, nor the last character delivered, nor a guard.
+void Conditions::open_deciding(Truth truth) {
+  if (depth_ == stack_.size()) stack_.emplace_back();
+  low_water_ = std::min(low_water_, depth_);
+  ConditionGroup& group = stack_[depth_++];
+  group.id = next_serial_++;
+  group.branch_serial = next_serial_++;
+  group.branches = 0;
+  group.guard = truth == Truth::is_true;  // no written line, as a guard's
+  if (!group.guard) ++unguarded_;
+  group.decided_true = truth == Truth::is_true;
+  group.any_unknown = truth == Truth::unknown;
+  group.written_opened = truth != Truth::is_false;
+  guard_pending_ = false;
+}
+
+void Conditions::close_decided() noexcept {
+  guard_pending_ = false;
+  if (depth_ == 0) return;
+  --depth_;
+  if (!stack_[depth_].guard) --unguarded_;
+  low_water_ = std::min(low_water_, depth_);
+}
+
+int Conditions::pass_over_false_branch(InputStream& in, ReaderState& state) {
+  BranchLine next;
+  const int c = pass_over_group(in, state, &next);
+  if (c != kBranchFound) return c;
+  return decide_branches(in, state, std::move(next), false);
 }
 
 int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
@@ -166,10 +270,7 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
     group.decided_true = true;
   } else if (truth == Truth::is_false) {
     group.written_opened = false;
-    BranchLine next;
-    const int c = pass_over_group(in, state, &next);
-    if (c != kBranchFound) return c;
-    return decide_branches(in, state, std::move(next), false);
+    return pass_over_false_branch(in, state);
   } else {
     group.any_unknown = true;
   }
@@ -178,10 +279,15 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
 
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
-  if (!observing_ && settings_ != nullptr && !in.reference_path()) {
+  if (decides_only_ && !in.reference_path()) {
     const int c = read_decided_in_hand(in, state, skip_rest);
     if (c != kUnsettled) return c;
   }
+  return read_directive_by_rules(in, state, skip_rest);
+}
+
+int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
+                                        int (*skip_rest)(InputStream&, ReaderState&)) {
   const std::int64_t line = state.line_number;
   raw_.clear();
   std::size_t keyword_begin = 0;

@@ -73,7 +73,8 @@ class Conditions {
       : skip_alternatives_(skip_alternatives),
         warnings_(warnings),
         settings_(settings != nullptr && settings->any() ? settings : nullptr),
-        observing_(skip_alternatives || warnings.warn != nullptr) {}
+        observing_(skip_alternatives || warnings.warn != nullptr),
+        decides_only_(!observing_ && settings_ != nullptr) {}
 
   /// Forgets the groups of the previous input.
   void start_input() noexcept;
@@ -121,6 +122,11 @@ class Conditions {
   [[nodiscard]] bool drops(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
+    // Most are "#include" and "#define" (while no guard waits for one).
+    if (end - at >= 2 && (at[0] == 'd' ? !guard_pending_ : at[0] == 'i' && at[1] == 'n')) {
+      guard_pending_ = false;
+      return true;
+    }
     while (at != end && (*at == ' ' || *at == '\t')) ++at;
     if (at == end || (char_class(*at) & kKeyword) == 0) return false;
     // Told by the first two letters.
@@ -151,6 +157,11 @@ class Conditions {
                      int (*skip_rest)(InputStream&, ReaderState&));
 
  private:
+  // A directive that `read_decided_in_hand` leaves to the reader's rules.
+  static constexpr int kUnsettled = -6;
+
+  int read_directive_by_rules(InputStream& in, ReaderState& state,
+                              int (*skip_rest)(InputStream&, ReaderState&));
   // `decided`: the truth of its condition, when -D and -U decided it.
   void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                   std::int64_t line, const Truth* decided = nullptr);
@@ -166,6 +177,10 @@ class Conditions {
   // what was read.
   int open_decided(InputStream& in, ReaderState& state, std::string_view keyword,
                    std::string_view rest, std::int64_t line, const Truth* decided = nullptr);
+  // The same for `read_decided_in_hand`, which keeps no texts: a group
+  // opened with its condition decided `truth`, and the innermost closed.
+  void open_deciding(Truth truth);
+  void close_decided() noexcept;
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
@@ -177,6 +192,9 @@ class Conditions {
     std::int64_t line = 0;
   };
   int pass_over_group(InputStream& in, ReaderState& state, BranchLine* branch);
+  // After an opening line decided false: passes over the branches decided
+  // false, to the one that is read or through the #endif.
+  [[gnu::noinline]] int pass_over_false_branch(InputStream& in, ReaderState& state);
   int skip_rest_of_group(InputStream& in, ReaderState& state) {
     return pass_over_group(in, state, nullptr);
   }
@@ -192,6 +210,7 @@ class Conditions {
   ConditionWarnings warnings_;
   const MacroSettings* settings_;  // null: nothing is decided
   bool observing_;
+  bool decides_only_;                  // -D or -U, without -c or -w
   std::vector<ConditionGroup> stack_;  // the open groups are the first `depth_`, the rest kept
   std::size_t depth_ = 0;              // for their memory
   std::size_t unguarded_ = 0;          // open groups that are no include guard

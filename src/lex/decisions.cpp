@@ -48,14 +48,20 @@ Value number(std::string_view text) noexcept {
 
 // Whether `name` is defined, as "defined NAME" tells it: 1 for a -D name, 0
 // for a -U name, unknown for any other.
-Value defined_value(std::string_view name, const MacroSettings& settings) {
-  for (const auto& [defined_name, value] : settings.defined) {
+[[gnu::noinline]] Value defined_value_of_name(std::string_view name,
+                                              const MacroSettings& settings) {
+  for (const auto& [defined_name, value] : settings.definitions()) {
     if (defined_name == name) return 1;
   }
-  for (const std::string& undefined_name : settings.undefined) {
+  for (const std::string& undefined_name : settings.undefinitions()) {
     if (undefined_name == name) return 0;
   }
   return Value();
+}
+
+// Most names are told to be none of them by their length.
+Value defined_value(std::string_view name, const MacroSettings& settings) {
+  return settings.may_name(name) ? defined_value_of_name(name, settings) : Value();
 }
 
 // The value of a name or number as an operand: a number's own; a -D name's
@@ -63,12 +69,13 @@ Value defined_value(std::string_view name, const MacroSettings& settings) {
 // other name.
 Value word_value(std::string_view token, const MacroSettings& settings) {
   if (token[0] >= '0' && token[0] <= '9') return number(token);
-  for (const auto& [defined_name, value] : settings.defined) {
+  if (!settings.may_name(token)) return Value();
+  for (const auto& [defined_name, value] : settings.definitions()) {
     if (defined_name != token) continue;
     const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
     return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
   }
-  for (const std::string& undefined_name : settings.undefined) {
+  for (const std::string& undefined_name : settings.undefinitions()) {
     if (undefined_name == token) return 0;
   }
   return Value();

@@ -12,11 +12,40 @@ namespace dclsift {
 /// What the user says of macros on the command line: -D NAME[=VALUE] and
 /// -U NAME. With any of them, conditional directives are decided where
 /// they can be.
-struct MacroSettings {
-  std::vector<std::pair<std::string, std::string>> defined;  // NAME, VALUE ("1" when none)
-  std::vector<std::string> undefined;
+class MacroSettings {
+ public:
+  void define(std::string_view name, std::string_view value) {
+    defined_.emplace_back(name, value);
+    note_length(name);
+  }
+  void undefine(std::string_view name) {
+    undefined_.emplace_back(name);
+    note_length(name);
+  }
 
-  [[nodiscard]] bool any() const noexcept { return !defined.empty() || !undefined.empty(); }
+  [[nodiscard]] bool any() const noexcept { return !defined_.empty() || !undefined_.empty(); }
+  /// NAME and VALUE ("1" when none) of each -D.
+  [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& definitions()
+      const noexcept {
+    return defined_;
+  }
+  /// The name of each -U.
+  [[nodiscard]] const std::vector<std::string>& undefinitions() const noexcept {
+    return undefined_;
+  }
+  /// Whether `name` may be one of the names: false when no name has its
+  /// length (modulo 64), as most names of a condition show at once.
+  [[nodiscard]] bool may_name(std::string_view name) const noexcept {
+    return (name_lengths_ >> (name.size() % 64) & 1) != 0;
+  }
+
+ private:
+  void note_length(std::string_view name) noexcept {
+    name_lengths_ |= std::uint64_t{1} << (name.size() % 64);
+  }
+  std::vector<std::pair<std::string, std::string>> defined_;
+  std::vector<std::string> undefined_;
+  std::uint64_t name_lengths_ = 0;  // a bit for each length of a name, modulo 64
 };
 
 /// The value of a condition: true, false, or unknown.
