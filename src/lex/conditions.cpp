@@ -202,6 +202,11 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
     close_decided();
     return c;
   }
+  if (kind == Keyword::branch && depth_ != 0 && keyword == "else") {
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    return c < 0 ? c : change_branch_deciding(in, state);
+  }
   if (kind != Keyword::opening) return kUnsettled;
   const unsigned char* const line_end = scan_directive(end, in.end());
   if (line_end == in.end() || *line_end != '\n') return kUnsettled;
@@ -242,6 +247,20 @@ void Conditions::open_deciding(Truth truth) {
   group.any_unknown = truth == Truth::unknown;
   group.written_opened = truth != Truth::is_false;
   guard_pending_ = false;
+}
+
+// At an "#else" of the top group, read as the branch before it was: the
+// rest of the group passed over after a branch decided true, else the
+// branch read, decided true when every branch before it was decided.
+// Every branch before it was decided false only when it is passed over.
+int Conditions::change_branch_deciding(InputStream& in, ReaderState& state) {
+  ConditionGroup& group = stack_[depth_ - 1];
+  if (group.decided_true) return skip_rest_of_group(in, state);
+  group.decided_true = !group.any_unknown;
+  group.branch_serial = next_serial_++;
+  low_water_ = std::min(low_water_, depth_ - 1);
+  guard_pending_ = false;
+  return '\n';
 }
 
 void Conditions::close_decided() noexcept {

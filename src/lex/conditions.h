@@ -181,6 +181,7 @@ class Conditions {
   // opened with its condition decided `truth`, and the innermost closed.
   void open_deciding(Truth truth);
   void close_decided() noexcept;
+  int change_branch_deciding(InputStream& in, ReaderState& state);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
   void close_group(ReaderState& state, std::int64_t line, bool check_balance);
