@@ -183,58 +183,9 @@ void Conditions::start_input() noexcept {
   guard_pending_ = false;
 }
 
-int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
-                                     int (*skip_rest)(InputStream&, ReaderState&)) {
-  const unsigned char* word = in.pos();
-  Keyword kind = Keyword::other;
-  const unsigned char* end = in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
-  if (end == nullptr) {
-    end = plain_keyword_end(in, word);
-    if (end == nullptr) return kUnsettled;
-    kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
-  }
-  const std::string_view keyword(reinterpret_cast<const char*>(word),
-                                 static_cast<std::size_t>(end - word));
-  const std::int64_t line = state.line_number;
-  if (kind == Keyword::closing) {
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
-    close_decided();
-    return c;
-  }
-  if (kind == Keyword::branch && depth_ != 0 && keyword == "else") {
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
-    return c < 0 ? c : change_branch_deciding(in, state);
-  }
-  if (kind != Keyword::opening) return kUnsettled;
-  const unsigned char* const line_end = scan_directive(end, in.end());
-  if (line_end == in.end() || *line_end != '\n') return kUnsettled;
-  const std::string_view rest(reinterpret_cast<const char*>(end),
-                              static_cast<std::size_t>(line_end - end));
-  // Most conditions are one word ("#ifdef NAME"), found here with the bytes
-  // after it in hand.
-  const unsigned char* name = end;
-  while (name != line_end && is_white_space(*name)) ++name;
-  const unsigned char* const name_end = scan_name(name, in.end());
-  const unsigned char* after = name_end;
-  while (after != line_end && is_white_space(*after)) ++after;
-  std::optional<Truth> truth;
-  if (name_end != name && after == line_end) {
-    truth = decide_word(
-        keyword, {reinterpret_cast<const char*>(name), static_cast<std::size_t>(name_end - name)},
-        *settings_);
-  }
-  in.advance_to(line_end + 1);
-  ++state.line_number;
-  if (!truth) truth = decide(keyword, rest, line);
-  open_deciding(*truth);
-  return *truth == Truth::is_false ? pass_over_false_branch(in, state) : '\n';
-}
-
 // Conditions that only decide keep nothing for -c or -w: neither the
 // brace depth, nor the last character delivered, nor a guard.
-void Conditions::open_deciding(Truth truth) {
+inline void Conditions::open_deciding(Truth truth) {
   if (depth_ == stack_.size()) stack_.emplace_back();
   low_water_ = std::min(low_water_, depth_);
   ConditionGroup& group = stack_[depth_++];
@@ -261,6 +212,57 @@ int Conditions::change_branch_deciding(InputStream& in, ReaderState& state) {
   low_water_ = std::min(low_water_, depth_ - 1);
   guard_pending_ = false;
   return '\n';
+}
+
+int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
+                                     int (*skip_rest)(InputStream&, ReaderState&)) {
+  const unsigned char* word = in.pos();
+  Keyword kind = Keyword::other;
+  const unsigned char* end = in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
+  if (end == nullptr) {
+    end = plain_keyword_end(in, word);
+    if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
+    kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
+  }
+  const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                 static_cast<std::size_t>(end - word));
+  const std::int64_t line = state.line_number;
+  if (kind == Keyword::closing) {
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    close_decided();
+    return c;
+  }
+  if (kind == Keyword::branch && depth_ != 0 && keyword == "else") {
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    return c < 0 ? c : change_branch_deciding(in, state);
+  }
+  if (kind != Keyword::opening) return read_directive_by_rules(in, state, skip_rest);
+  const unsigned char* const line_end = scan_directive(end, in.end());
+  if (line_end == in.end() || *line_end != '\n') {
+    return read_directive_by_rules(in, state, skip_rest);
+  }
+  const std::string_view rest(reinterpret_cast<const char*>(end),
+                              static_cast<std::size_t>(line_end - end));
+  // Most conditions are one word ("#ifdef NAME"), found here with the bytes
+  // after it in hand.
+  const unsigned char* name = end;
+  while (name != line_end && is_white_space(*name)) ++name;
+  const unsigned char* const name_end = scan_name(name, in.end());
+  const unsigned char* after = name_end;
+  while (after != line_end && is_white_space(*after)) ++after;
+  std::optional<Truth> truth;
+  if (name_end != name && after == line_end) {
+    truth = decide_word(
+        keyword, {reinterpret_cast<const char*>(name), static_cast<std::size_t>(name_end - name)},
+        *settings_);
+  }
+  in.advance_to(line_end + 1);
+  ++state.line_number;
+  if (!truth) truth = decide(keyword, rest, line);
+  open_deciding(*truth);
+  return *truth == Truth::is_false ? pass_over_false_branch(in, state) : '\n';
 }
 
 void Conditions::close_decided() noexcept {
@@ -298,10 +300,7 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
 
 int Conditions::read_directive(InputStream& in, ReaderState& state,
                                int (*skip_rest)(InputStream&, ReaderState&)) {
-  if (decides_only_ && !in.reference_path()) {
-    const int c = read_decided_in_hand(in, state, skip_rest);
-    if (c != kUnsettled) return c;
-  }
+  if (decides_only_ && !in.reference_path()) return read_decided_in_hand(in, state, skip_rest);
   return read_directive_by_rules(in, state, skip_rest);
 }
 

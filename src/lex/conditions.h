@@ -157,18 +157,15 @@ class Conditions {
                      int (*skip_rest)(InputStream&, ReaderState&));
 
  private:
-  // A directive that `read_decided_in_hand` leaves to the reader's rules.
-  static constexpr int kUnsettled = -6;
-
   int read_directive_by_rules(InputStream& in, ReaderState& state,
                               int (*skip_rest)(InputStream&, ReaderState&));
   // `decided`: the truth of its condition, when -D and -U decided it.
   void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                   std::int64_t line, const Truth* decided = nullptr);
   // Conditions that only decide (-D, -U without -c or -w) keep no texts:
-  // an #if, #ifdef, #ifndef or #endif line whose keyword and text lie plain
-  // in hand is read where it stands, through its newline (returned), as the
-  // rules would read it; any other is left unread (kUnsettled).
+  // an #if, #ifdef, #ifndef, #else or #endif line whose keyword and text lie
+  // plain in hand is read where it stands, through its newline (returned),
+  // as the rules would read it; any other by `read_directive_by_rules`.
   int read_decided_in_hand(InputStream& in, ReaderState& state,
                            int (*skip_rest)(InputStream&, ReaderState&));
   // A group whose opening line has been read through its newline, decided by
@@ -179,7 +176,7 @@ class Conditions {
                    std::string_view rest, std::int64_t line, const Truth* decided = nullptr);
   // The same for `read_decided_in_hand`, which keeps no texts: a group
   // opened with its condition decided `truth`, and the innermost closed.
-  void open_deciding(Truth truth);
+  [[gnu::always_inline]] void open_deciding(Truth truth);
   void close_decided() noexcept;
   int change_branch_deciding(InputStream& in, ReaderState& state);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
