@@ -239,25 +239,29 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
     return c < 0 ? c : change_branch_deciding(in, state);
   }
   if (kind != Keyword::opening) return read_directive_by_rules(in, state, skip_rest);
-  const unsigned char* const line_end = scan_directive(end, in.end());
-  if (line_end == in.end() || *line_end != '\n') {
-    return read_directive_by_rules(in, state, skip_rest);
-  }
-  const std::string_view rest(reinterpret_cast<const char*>(end),
-                              static_cast<std::size_t>(line_end - end));
-  // Most conditions are one word ("#ifdef NAME"), found here with the bytes
-  // after it in hand.
+  // Most conditions are one word that ends the line ("#ifdef NAME"): found
+  // with the bytes after it in hand, without a look for the line's end.
+  const unsigned char* const limit = in.end();
   const unsigned char* name = end;
-  while (name != line_end && is_white_space(*name)) ++name;
-  const unsigned char* const name_end = scan_name(name, in.end());
+  while (name != limit && *name != '\n' && is_white_space(*name)) ++name;
+  const unsigned char* const name_end = scan_name(name, limit);
   const unsigned char* after = name_end;
-  while (after != line_end && is_white_space(*after)) ++after;
+  while (after != limit && *after != '\n' && is_white_space(*after)) ++after;
+  const unsigned char* line_end = after;
   std::optional<Truth> truth;
-  if (name_end != name && after == line_end) {
+  if (name_end != name && after != limit && *after == '\n') {
     truth = decide_word(
         keyword, {reinterpret_cast<const char*>(name), static_cast<std::size_t>(name_end - name)},
         *settings_);
+  } else {
+    // What came so far holds nothing that the line's end is looked for at.
+    line_end = scan_directive(after, limit);
+    if (line_end == limit || *line_end != '\n') {
+      return read_directive_by_rules(in, state, skip_rest);
+    }
   }
+  const std::string_view rest(reinterpret_cast<const char*>(end),
+                              static_cast<std::size_t>(line_end - end));
   in.advance_to(line_end + 1);
   ++state.line_number;
   if (!truth) truth = decide(keyword, rest, line);
@@ -486,13 +490,16 @@ Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::i
   // Only the warning needs to know whether an undecided text could be read.
   const Truth truth =
       decide_condition(keyword, rest, *settings_, readable, warnings_.warn != nullptr);
-  if (!readable && warnings_.warn != nullptr) {
-    warnings_.warn(warnings_.context, line,
-                   "the condition of this #" + std::string(keyword) + " (" +
-                       normalize_directive(rest) +
-                       ") cannot be read: it is taken as neither true nor false");
-  }
+  if (!readable && warnings_.warn != nullptr) warn_unreadable(keyword, rest, line);
   return truth;
+}
+
+void Conditions::warn_unreadable(std::string_view keyword, std::string_view rest,
+                                 std::int64_t line) {
+  warnings_.warn(warnings_.context, line,
+                 "the condition of this #" + std::string(keyword) + " (" +
+                     normalize_directive(rest) +
+                     ") cannot be read: it is taken as neither true nor false");
 }
 
 // A group that is written in none of its branches: its condition was

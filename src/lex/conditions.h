@@ -122,9 +122,10 @@ class Conditions {
   [[nodiscard]] bool drops(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
-    // Most are "#include" and "#define" (while no guard waits for one).
+    // Most are "#include" and "#define" (while no guard waits for one); a
+    // guard pending is only noted off when there is one.
     if (end - at >= 2 && (at[0] == 'd' ? !guard_pending_ : at[0] == 'i' && at[1] == 'n')) {
-      guard_pending_ = false;
+      if (guard_pending_) guard_pending_ = false;
       return true;
     }
     while (at != end && (*at == ' ' || *at == '\t')) ++at;
@@ -198,6 +199,8 @@ class Conditions {
   }
   int decide_branches(InputStream& in, ReaderState& state, BranchLine branch, bool after_reading);
   Truth decide(std::string_view keyword, std::string_view rest, std::int64_t line);
+  [[gnu::noinline]] void warn_unreadable(std::string_view keyword, std::string_view rest,
+                                         std::int64_t line);
   void make_transparent(ConditionGroup& group) noexcept;
   void begin_branch(ReaderState& state, ConditionGroup& group) noexcept;
   void check_guard_definition(const ReaderState& state, std::string_view keyword,
