@@ -302,12 +302,6 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
   return '\n';
 }
 
-int Conditions::read_directive(InputStream& in, ReaderState& state,
-                               int (*skip_rest)(InputStream&, ReaderState&)) {
-  if (decides_only_ && !in.reference_path()) return read_decided_in_hand(in, state, skip_rest);
-  return read_directive_by_rules(in, state, skip_rest);
-}
-
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
                                         int (*skip_rest)(InputStream&, ReaderState&)) {
   const std::int64_t line = state.line_number;

@@ -155,7 +155,10 @@ class Conditions {
   /// that is no conditional as the calling path does it, and returns what
   /// it ends with.
   int read_directive(InputStream& in, ReaderState& state,
-                     int (*skip_rest)(InputStream&, ReaderState&));
+                     int (*skip_rest)(InputStream&, ReaderState&)) {
+    return decides_only_ && !in.reference_path() ? read_decided_in_hand(in, state, skip_rest)
+                                                 : read_directive_by_rules(in, state, skip_rest);
+  }
 
  private:
   int read_directive_by_rules(InputStream& in, ReaderState& state,
