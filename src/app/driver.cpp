@@ -246,7 +246,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             value = args[++i];
           }
           if (letter == 'x') {
-            line.options.left_out.emplace_back(value);
+            line.options.left_out.add(value);
           } else if (letter == 'U') {
             line.options.macros.undefine(value);
           } else {

@@ -1,6 +1,7 @@
 #include "emit/writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -140,6 +141,103 @@ class ListTokens {
   bool at_int_ = false;
 };
 
+// What a token is to the spacing of -t: a name, one of the punctuation
+// characters that the spacing tells apart (the separator between two
+// parameters counts as a comma), or anything else; and, before the first
+// token of a line, nothing.
+enum TokenClass : unsigned char {
+  kName,
+  kStar,
+  kOpen,
+  kOpenBracket,
+  kClose,
+  kCloseBracket,
+  kComma,
+  kSemicolon,
+  kOther,
+  kLineStart,
+  kClasses
+};
+
+// The class of a token of one character `c` (or of any token that begins
+// like a name, for `c` a name's first character).
+constexpr TokenClass class_of_char(unsigned char c) noexcept {
+  if (is_identifier_char(c)) return kName;
+  switch (c) {
+    case '*':
+      return kStar;
+    case '(':
+      return kOpen;
+    case '[':
+      return kOpenBracket;
+    case ')':
+      return kClose;
+    case ']':
+      return kCloseBracket;
+    case ',':
+      return kComma;
+    case ';':
+      return kSemicolon;
+    default:
+      return kOther;
+  }
+}
+
+constexpr std::array<TokenClass, 256> kClassOfFirst = [] {
+  std::array<TokenClass, 256> classes{};
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    classes[c] = class_of_char(static_cast<unsigned char>(c));
+  }
+  return classes;
+}();
+
+// Whether -t puts a space between tokens of classes `a` and `b` (no "("):
+// one between two words, none after "*", "(" or "[" and none before ")",
+// ",", ";", "[" or "]", and one after a comma that no ")" follows. None
+// before the first token.
+constexpr bool conventional_space(TokenClass a, TokenClass b) noexcept {
+  if (a == kLineStart) return false;
+  if (a == kComma) return b != kClose;
+  if (a == kStar || a == kOpen || a == kOpenBracket) return false;
+  switch (b) {
+    case kClose:
+    case kComma:
+    case kSemicolon:
+    case kOpenBracket:
+    case kCloseBracket:
+      return false;
+    default:
+      break;
+  }
+  if (a == kName) return true;
+  return (a == kClose || a == kCloseBracket) && b == kName;
+}
+
+constexpr std::array<std::array<bool, kClasses>, kClasses> kSpaceBetween = [] {
+  std::array<std::array<bool, kClasses>, kClasses> spaces{};
+  for (std::size_t a = 0; a < kClasses; ++a) {
+    for (std::size_t b = 0; b < kClasses; ++b) {
+      spaces[a][b] = conventional_space(static_cast<TokenClass>(a), static_cast<TokenClass>(b));
+    }
+  }
+  return spaces;
+}();
+
+// The class of a word's text, and whether it is the separator ", ".
+struct WordClass {
+  TokenClass token;
+  bool separator;
+};
+
+[[gnu::always_inline]] inline WordClass class_of_word(const char* text) noexcept {
+  const TokenClass first = kClassOfFirst[static_cast<unsigned char>(text[0])];
+  if (first == kName || text[1] == '\0') [[likely]] {
+    return {first, false};
+  }
+  if (first == kComma && text[1] == ' ' && text[2] == '\0') return {kComma, true};
+  return {kOther, false};
+}
+
 // Writes a prototype line token by token for -t and -x: each word that -x
 // names is left out, with the balanced parenthesised group right after it
 // if there is one, and the tokens are spaced as today or, with -t, as people
@@ -147,9 +245,7 @@ class ListTokens {
 class LineWriter {
  public:
   LineWriter(OutputSink& out, const Options& options) noexcept
-      : out_(out), options_(options), spacing_(options.conventional_spacing) {
-    for (const std::string& word : options.left_out) note_left_out(word);
-  }
+      : out_(out), options_(options), spacing_(options.conventional_spacing) {}
 
   // The words of a list; the separator between two parameters, ", ", is no
   // word.
@@ -164,28 +260,20 @@ class LineWriter {
   // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
   // space goes inside it, whatever the spacing.
   void add(std::string_view run) {
-    const char first = run[0] == 'P' ? kName : run[0];
+    const TokenClass first =
+        run[0] == 'P' ? kName : class_of_char(static_cast<unsigned char>(run[0]));
     if (spacing_ && !place(first)) return;
     out_.write(run);
-    last_ = run.back();
+    last_ = class_of_char(static_cast<unsigned char>(run.back()));
   }
   // Ends the line: a "(" held back is written.
   void finish() {
     if (open_held_) put_char('(');
     open_held_ = false;
-    out_.put('\n');
+    put_char('\n');
   }
 
  private:
-  // What a token is to the spacing: a name, one punctuation character
-  // (the separator counts as a comma), or anything else.
-  static constexpr char kName = 'a';
-  static constexpr char kOther = '\0';
-
-  static bool is_separator(const char* text) noexcept {
-    return text[0] == ',' && text[1] == ' ' && text[2] == '\0';
-  }
-
   // Word by word, as a line without -t or -x is written: most words need
   // no look beyond the word before them. A word that -x names is passed
   // over with its group, and so is the "int" put in when -x names "int".
@@ -206,10 +294,17 @@ class LineWriter {
           add_word<kSpacing>(nullptr, "int", kName);
         }
       }
-      if (is_separator(text)) {
+      WordClass word{kOther, false};
+      if constexpr (kSpacing) {
+        word = class_of_word(text);
+      } else {
+        word = {is_identifier_char(static_cast<unsigned char>(text[0])) ? kName : kOther,
+                text[0] == ',' && text[1] == ' ' && text[2] == '\0'};
+      }
+      if (word.separator) {
         if (!kSpacing) {
           out_.write(", ");
-        } else if (place(',')) {
+        } else if (place(kComma)) {
           put_char(',');
         }
         continue;
@@ -220,52 +315,27 @@ class LineWriter {
         node = tokens.word();  // the word itself, or the ")" that closes its group
         continue;
       }
-      add_word<kSpacing>(node, {}, kind_of(text));
+      add_word<kSpacing>(node, {}, word.token);
     }
   }
 
   // One word that the line keeps (`text`, or the node's when there is one).
   template <bool kSpacing>
-  [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, char kind) {
+  [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, TokenClass token) {
     if (!kSpacing) {
-      put_word(node, text, false, kind == kName);
-    } else if (!open_held_ && kind != '(') [[likely]] {
+      put_word(node, text, false, token == kName);
+    } else if (!open_held_ && token != kOpen) [[likely]] {
       // The space before the word is decided by the two alone.
-      const bool space = started_ && conventional_space(last_, kind);
-      last_ = kind;
-      started_ = true;
+      const bool space = kSpaceBetween[last_][token];
+      last_ = token;
       put_word(node, text, space, false);
-    } else if (place(kind)) {
+    } else if (place(token)) {
       put_word(node, text, false, false);
     }
   }
 
-  static char kind_of(const char* text) noexcept {
-    if (is_identifier_char(static_cast<unsigned char>(text[0]))) return kName;
-    return text[1] == '\0' ? text[0] : kOther;
-  }
-  // The first three bytes of the words that -x names (a NUL for a shorter
-  // word), as sets of bytes that most words fail at once.
-  void note_left_out(std::string_view word) noexcept {
-    for (std::size_t i = 0; i < 3; ++i) {
-      const auto byte = static_cast<unsigned char>(i < word.size() ? word[i] : '\0');
-      first_bytes_[i][byte / 64] |= std::uint64_t{1} << (byte % 64);
-      if (i >= word.size()) break;
-    }
-  }
-  [[nodiscard]] bool may_be_left_out(const char* text) const noexcept {
-    for (std::size_t i = 0; i < 3; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if ((first_bytes_[i][byte / 64] >> (byte % 64) & 1) == 0) return false;
-      if (byte == 0) break;
-    }
-    return true;
-  }
   [[nodiscard]] bool left_out(const char* text) const noexcept {
-    if (!may_be_left_out(text)) return false;
-    const std::string_view word(text);
-    return std::find(options_.left_out.begin(), options_.left_out.end(), word) !=
-           options_.left_out.end();
+    return options_.left_out.contains(text);
   }
 
   // At a word that -x names: passes over the group right after it, to the
@@ -324,62 +394,38 @@ class LineWriter {
     if (after) out_.put(' ');
   }
 
-  // With -t, before the next token that the line keeps, of kind `kind`:
+  // With -t, before the next token that the line keeps, of class `token`:
   // writes the space before it, decided by the token before and, before a
   // "(", by the token after. That "(" is held back until the next token
-  // comes: false when `kind` is such a "(", which is then not to be
+  // comes: false when `token` is such a "(", which is then not to be
   // written.
-  bool place(char kind) {
+  bool place(TokenClass token) {
     if (open_held_) {
       // A space before the "(" when a name or ")" stands before it and "*"
       // after it.
-      if (kind == '*' && (before_open_ == kName || before_open_ == ')')) put_char(' ');
+      if (token == kStar && (before_open_ == kName || before_open_ == kClose)) put_char(' ');
       put_char('(');
       open_held_ = false;
-      last_ = '(';
+      last_ = kOpen;
     }
-    if (started_) {
-      if (kind == '(' && last_ != ',' && last_ != '*' && last_ != '(' && last_ != '[') {
-        open_held_ = true;
-        before_open_ = last_;
-        last_ = '(';
-        return false;
-      }
-      if (conventional_space(last_, kind)) put_char(' ');
+    if (token == kOpen && last_ != kLineStart && last_ != kComma && last_ != kStar &&
+        last_ != kOpen && last_ != kOpenBracket) {
+      open_held_ = true;
+      before_open_ = last_;
+      last_ = kOpen;
+      return false;
     }
-    last_ = kind;
-    started_ = true;
+    if (kSpaceBetween[last_][token]) put_char(' ');
+    last_ = token;
     return true;
-  }
-
-  // Whether -t puts a space between tokens of kinds `a` and `b` (no "("):
-  // one between two words, none after "*", "(" or "[" and none before ")",
-  // ",", ";", "[" or "]", and one after a comma that no ")" follows.
-  static bool conventional_space(char a, char b) noexcept {
-    if (a == ',') return b != ')';
-    if (a == '*' || a == '(' || a == '[') return false;
-    switch (b) {
-      case ')':
-      case ',':
-      case ';':
-      case '[':
-      case ']':
-        return false;
-      default:
-        break;
-    }
-    if (a == kName) return true;
-    return (a == ')' || a == ']') && b == kName;
   }
 
   OutputSink& out_;
   const Options& options_;
   const bool spacing_;
-  bool started_ = false;    // a token has been written
-  char last_ = kOther;      // the kind of the token written last
-  bool open_held_ = false;  // a "(" is held back
-  char before_open_ = kOther;
-  std::uint64_t first_bytes_[3][4] = {};  // see `note_left_out`
+  TokenClass last_ = kLineStart;  // the class of the token written last
+  bool open_held_ = false;        // a "(" is held back
+  TokenClass before_open_ = kLineStart;
 };
 
 // Whether a line is written through `LineWriter`: only -t and -x need it.
