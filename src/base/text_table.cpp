@@ -29,4 +29,18 @@ std::uint64_t text_digest(std::string_view text) noexcept {
   return hash | 1;
 }
 
+std::uint64_t sampled_digest(std::string_view text) noexcept {
+  if (text.size() < 32) return text_digest(text);
+  constexpr std::uint64_t kPrime = 0x100000001b3u;
+  std::uint64_t hash = 0xcbf29ce484222325u ^ text.size();
+  for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{16}, text.size() - 8}) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, text.data() + at, 8);
+    hash = (hash ^ chunk) * kPrime;
+    hash ^= hash >> 29;
+  }
+  hash ^= hash >> 32;
+  return hash | 1;
+}
+
 }  // namespace dclsift

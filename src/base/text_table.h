@@ -13,18 +13,24 @@ namespace dclsift {
 /// one run, so the byte order does not matter.
 [[nodiscard]] std::uint64_t text_digest(std::string_view text) noexcept;
 
+/// A digest of a long text from its length and some of its bytes (its first
+/// 24 and its last 8): for texts that mostly differ near their start, as
+/// prototype lines do. Texts that share those bytes share the digest.
+[[nodiscard]] std::uint64_t sampled_digest(std::string_view text) noexcept;
+
 /// Texts, each with a `Value`: the texts stand one after another in one
 /// string, and a table of their digests (open addressing, at most half full)
 /// finds them; texts of one digest are told apart by their bytes. A text is
 /// never taken out one by one (a caller marks its value instead), and `clear`
-/// empties the table at once, keeping its memory.
-template <class Value>
+/// empties the table at once, keeping its memory. `Digest` makes the digest
+/// of a text.
+template <class Value, std::uint64_t (*Digest)(std::string_view) noexcept = text_digest>
 class TextTable {
  public:
   /// The value of `text`, or null when the table does not hold it.
   [[nodiscard]] const Value* find(std::string_view text) const noexcept {
     if (used_ == 0) return nullptr;
-    const Place& place = places_[place_of(text, text_digest(text))];
+    const Place& place = places_[place_of(text, Digest(text))];
     return is_free(place) ? nullptr : &place.value;
   }
   [[nodiscard]] Value* find(std::string_view text) noexcept {
@@ -35,7 +41,7 @@ class TextTable {
   /// (`added` then true).
   Value& insert(std::string_view text, bool& added) {
     if (2 * (used_ + 1) > places_.size()) grow();
-    const std::uint64_t digest = text_digest(text);
+    const std::uint64_t digest = Digest(text);
     Place& place = places_[place_of(text, digest)];
     added = is_free(place);
     if (added) {

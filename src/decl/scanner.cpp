@@ -56,7 +56,7 @@ struct Scan {
   std::int64_t extern_blocks = 0;
   std::vector<std::string> call_tokens;  // a macro's call, after its "("
   // With -u: kept by the caller too.
-  TextTable<bool>& lines_written;
+  TextTable<bool, sampled_digest>& lines_written;
   std::string& line_key;
   std::size_t line_length = 0;  // of the line in `line_key`
   Options unnumbered;           // the options, without -n

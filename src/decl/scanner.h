@@ -21,7 +21,7 @@ struct ScanMemory {
   HeadChecks checks;
   // With -u: each line written for the input at hand (without its -n
   // comment), with, under -c, the groups it stands under.
-  TextTable<bool> lines_written;
+  TextTable<bool, sampled_digest> lines_written;
   std::string line_key;  // the line, then the groups it stands under
 };
 
