@@ -75,7 +75,8 @@ bool keyword_at(const unsigned char* at, std::uint64_t bytes, KeywordBytes keywo
 // `at` without a loop: where it ends, and its kind in `kind`. Null for any
 // other line (another keyword, white space or a rule's byte first), which
 // `plain_keyword_end` and `classify` then settle.
-const unsigned char* conditional_keyword_end(const unsigned char* at, Keyword& kind) noexcept {
+[[gnu::always_inline]] inline const unsigned char* conditional_keyword_end(const unsigned char* at,
+                                                                           Keyword& kind) noexcept {
   const std::uint64_t bytes = load_low_first(at);
   switch (bytes & 0xFFFF) {
     case keyword_bytes("if").bytes:
@@ -97,6 +98,22 @@ const unsigned char* conditional_keyword_end(const unsigned char* at, Keyword& k
     default:
       return nullptr;
   }
+}
+
+// Where the keyword of the directive whose "#" has just been read ends,
+// when the bytes in hand settle it plainly (see `plain_keyword_end`), with
+// where it begins in `word` and its kind in `kind`; null otherwise.
+const unsigned char* keyword_in_hand(const InputStream& in, const unsigned char*& word,
+                                     Keyword& kind) noexcept {
+  word = in.pos();
+  if (in.end() - word >= 9) {
+    if (const unsigned char* end = conditional_keyword_end(word, kind)) return end;
+  }
+  const unsigned char* const end = plain_keyword_end(in, word);
+  if (end != nullptr) {
+    kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
+  }
+  return end;
 }
 
 // The next token of a condition: a name (identifier characters), or any
@@ -313,12 +330,10 @@ int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
   bool macro = false;  // a "#define" or "#undef" that the macros learn from
   int c = 0;
   const unsigned char* word = nullptr;
-  if (const unsigned char* end = plain_keyword_end(in, word); end != nullptr) {
-    // The keyword is in hand.
+  if (const unsigned char* end = keyword_in_hand(in, word, kind); end != nullptr) {
     const std::string_view keyword(reinterpret_cast<const char*>(word),
                                    static_cast<std::size_t>(end - word));
-    kind = classify(keyword);
-    macro = teaches_macros(state, keyword);
+    macro = kind == Keyword::other && teaches_macros(state, keyword);
     if (kind == Keyword::other && !macro && !(guard_pending_ && keyword == "define")) {
       guard_pending_ = false;
       in.advance_to(end);
