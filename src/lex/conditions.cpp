@@ -153,17 +153,20 @@ bool left_open(int last_char) noexcept {
 }  // namespace
 
 std::string normalize_directive(std::string_view raw) {
-  std::string text;
+  // Never longer than the raw text: written in place, then cut.
+  std::string text(raw.size(), ' ');
+  std::size_t length = 0;
   bool space = false;
   for (const char c : raw) {
     if (is_white_space(static_cast<unsigned char>(c))) {
-      space = !text.empty();
+      space = length != 0;
       continue;
     }
-    if (space) text.push_back(' ');
+    if (space) text[length++] = ' ';
     space = false;
-    text.push_back(c);
+    text[length++] = c;
   }
+  text.resize(length);
   return text;
 }
 
