@@ -322,6 +322,23 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
   return '\n';
 }
 
+int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
+                                      int (*skip_rest)(InputStream&, ReaderState&)) {
+  // A third of the conditional lines are "#endif": the group closes.
+  const unsigned char* const word = in.pos();
+  Keyword kind = Keyword::other;
+  const unsigned char* const end =
+      in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
+  if (end == nullptr || kind != Keyword::closing) {
+    return read_directive_by_rules(in, state, skip_rest);
+  }
+  const std::int64_t line = state.line_number;
+  in.advance_to(end);
+  const int c = skip_rest(in, state);
+  close_group(state, line, true);
+  return c;
+}
+
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
                                         int (*skip_rest)(InputStream&, ReaderState&)) {
   const std::int64_t line = state.line_number;

@@ -156,8 +156,9 @@ class Conditions {
   /// it ends with.
   int read_directive(InputStream& in, ReaderState& state,
                      int (*skip_rest)(InputStream&, ReaderState&)) {
-    return decides_only_ && !in.reference_path() ? read_decided_in_hand(in, state, skip_rest)
-                                                 : read_directive_by_rules(in, state, skip_rest);
+    if (in.reference_path()) return read_directive_by_rules(in, state, skip_rest);
+    return decides_only_ ? read_decided_in_hand(in, state, skip_rest)
+                         : read_observed_in_hand(in, state, skip_rest);
   }
 
  private:
@@ -172,6 +173,11 @@ class Conditions {
   // as the rules would read it; any other by `read_directive_by_rules`.
   int read_decided_in_hand(InputStream& in, ReaderState& state,
                            int (*skip_rest)(InputStream&, ReaderState&));
+  // With -c or -w: an #endif line whose keyword lies plain in hand is read
+  // where it stands, as the rules would read it; any other by
+  // `read_directive_by_rules`.
+  int read_observed_in_hand(InputStream& in, ReaderState& state,
+                            int (*skip_rest)(InputStream&, ReaderState&));
   // A group whose opening line has been read through its newline, decided by
   // -D and -U (`decided`, when its truth is known already): opened, and
   // passed over to the branch that is read. Returns the character that ends
