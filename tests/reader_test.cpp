@@ -303,7 +303,12 @@ TEST(Decisions, ConditionsHaveThreeValues) {
     settings.define(name, value);
   }
   settings.undefine("B");
+  // A name whose length, taken modulo 64, is another name's.
+  const std::string long_name = "L" + std::string(64, '_');
+  settings.define(long_name, "2");
   const std::pair<std::string, Truth> cases[] = {
+      {long_name + " == 2 && defined(" + long_name + ")", Truth::is_true},
+      {"defined(C) || " + long_name + " == 3", Truth::unknown},
       {"0 && UNKNOWN", Truth::is_false},
       {"UNKNOWN && 0", Truth::is_false},
       {"1 || UNKNOWN", Truth::is_true},
