@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,16 +12,16 @@
 
 namespace dclsift {
 
-/// The words that -x leaves out. The first three bytes of each (a NUL for a
-/// shorter word) are kept as sets of bytes, which most words of a line fail
-/// at once.
+/// The words that -x leaves out. Which bytes stand first, second and third
+/// in them (a NUL for a shorter word) is kept for each byte, so that most
+/// words of a line are told apart from them by their first byte.
 class LeftOutWords {
  public:
   void add(std::string_view word) {
     words_.emplace_back(word);
     for (std::size_t i = 0; i < 3; ++i) {
       const auto byte = static_cast<unsigned char>(i < word.size() ? word[i] : '\0');
-      first_bytes_[i][byte / 64] |= std::uint64_t{1} << (byte % 64);
+      places_[byte] = static_cast<unsigned char>(places_[byte] | 1u << i);
       if (i >= word.size()) break;
     }
   }
@@ -29,7 +30,7 @@ class LeftOutWords {
   [[nodiscard]] bool contains(const char* text) const noexcept {
     for (std::size_t i = 0; i < 3; ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      if ((first_bytes_[i][byte / 64] >> (byte % 64) & 1) == 0) return false;
+      if ((places_[byte] >> i & 1u) == 0) return false;
       if (byte == 0) break;
     }
     return std::find(words_.begin(), words_.end(), std::string_view(text)) != words_.end();
@@ -37,7 +38,7 @@ class LeftOutWords {
 
  private:
   std::vector<std::string> words_;
-  std::uint64_t first_bytes_[3][4] = {};
+  std::array<unsigned char, 256> places_{};  // bit i: the byte stands i-th in a word
 };
 
 /// The command-line options; fixed once the command line has been read.
