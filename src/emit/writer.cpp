@@ -260,11 +260,10 @@ class LineWriter {
   // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
   // space goes inside it, whatever the spacing.
   void add(std::string_view run) {
-    const TokenClass first =
-        run[0] == 'P' ? kName : class_of_char(static_cast<unsigned char>(run[0]));
+    const TokenClass first = kClassOfFirst[static_cast<unsigned char>(run[0])];  // "P" a name
     if (spacing_ && !place(first)) return;
     out_.write(run);
-    last_ = class_of_char(static_cast<unsigned char>(run.back()));
+    last_ = kClassOfFirst[static_cast<unsigned char>(run.back())];
   }
   // Ends the line: a "(" held back is written.
   void finish() {
