@@ -31,7 +31,8 @@ struct Scan {
         parser(memory.parser),
         checks(memory.checks),
         lines_written(memory.lines_written),
-        line_key(memory.line_key) {}
+        line_key(memory.line_key),
+        unnumbered(memory.unnumbered) {}
 
   InputStream& in;
   ReaderState& state;
@@ -59,7 +60,7 @@ struct Scan {
   TextTable<bool, sampled_digest>& lines_written;
   std::string& line_key;
   std::size_t line_length = 0;  // of the line in `line_key`
-  Options unnumbered;           // the options, without -n
+  Options& unnumbered;
   // With -w: a typedef's block has just been read, and the declaration
   // after it names the type.
   bool typedef_block = false;

@@ -23,6 +23,7 @@ struct ScanMemory {
   // comment), with, under -c, the groups it stands under.
   TextTable<bool, sampled_digest> lines_written;
   std::string line_key;  // the line, then the groups it stands under
+  Options unnumbered;    // the options, without -n
 };
 
 /// Reads one input to its end, declaration by declaration, and writes a
