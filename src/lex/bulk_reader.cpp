@@ -81,9 +81,6 @@ int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept {
   return skip_rest_of_line<scan_line_comment, read_unescaped>(in, state);
 }
 
-namespace {
-
-// `read_uncommented`, with comments skipped in bulk.
 int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
     const int c = read_unescaped(in, state);
@@ -98,8 +95,6 @@ int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
     if (!skip_comment_bulk(in, state)) return -1;
   }
 }
-
-}  // namespace
 
 // The rest of a preprocessor line whose "#" has been read; backslashes and
 // comments on it are read by `read_uncommented_bulk`.

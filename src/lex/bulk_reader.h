@@ -54,6 +54,9 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept;
 /// that ends it, or -1.
 int skip_line_comment_bulk(InputStream& in, ReaderState& state) noexcept;
 
+/// The same as `read_uncommented`, with comments skipped in bulk.
+int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept;
+
 /// The same as `skip_directive_rest`: the rest of a preprocessor line,
 /// through its newline (returned) or -1.
 int skip_directive_rest_bulk(InputStream& in, ReaderState& state) noexcept;

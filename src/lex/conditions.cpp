@@ -666,7 +666,9 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
       if (passed == PassedOver::end) return -1;
       if (passed == PassedOver::line) continue;
     }
-    int c = passed == PassedOver::directive ? '#' : read_uncommented(in, state);
+    int c = passed == PassedOver::directive ? '#'
+            : in.reference_path()           ? read_uncommented(in, state)
+                                            : read_uncommented_bulk(in, state);
     if (c < 0) return -1;
     if (!line_start || c != '#') {
       line_start = c == '\n' || (line_start && is_indentation(c));
