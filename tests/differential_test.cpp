@@ -543,6 +543,7 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
       ASSERT_EQ(scan_literal(p, end, '\'', lines), scalar::scan_literal(p, end, '\'', plain_lines));
       ASSERT_EQ(scan_line_comment(p, end), scalar::scan_line_comment(p, end));
       ASSERT_EQ(scan_directive(p, end), scalar::scan_directive(p, end));
+      ASSERT_EQ(scan_passed_over(p, end, lines), scalar::scan_passed_over(p, end, plain_lines));
       ASSERT_EQ(lines, plain_lines);
     }
   }

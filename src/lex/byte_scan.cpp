@@ -38,6 +38,15 @@ struct DirectiveStops {
   }
 };
 
+// In a group passed over: the same "/" as on a preprocessor line.
+struct PassedOverStops {
+  using Set = PassedOver;
+  static bool keeps(const unsigned char* stop, const unsigned char*,
+                    const unsigned char* end) noexcept {
+    return *stop != '/' || may_open_comment(stop, end);
+  }
+};
+
 // Inside a block comment: a "/" after a byte other than a star is passed
 // over, except where the scan began (the byte before it is the caller's).
 struct CommentStops {
@@ -256,6 +265,11 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
   return scan_with<DirectiveStops>(p, end, nullptr);
 }
 
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
+                                      std::int64_t& newlines) noexcept {
+  return scan_with<PassedOverStops>(p, end, &newlines);
+}
+
 #ifdef DCLSIFT_VECTOR_SCAN
 bool byte_scan_has_avx2() noexcept {
   return has_avx2();
@@ -343,6 +357,11 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
   return scan_filtered_plain<DirectiveStops>(p, p, end, nullptr);
+}
+
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
+                                      std::int64_t& newlines) noexcept {
+  return scan_filtered_plain<PassedOverStops>(p, p, end, &newlines);
 }
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {

@@ -75,6 +75,7 @@ using StringLiteral = AnyOf<'"', '\\', '\n'>;
 using CharLiteral = AnyOf<'\'', '\\', '\n'>;
 using LineComment = AnyOf<'\n', '\\'>;
 using Directive = AnyOf<'\n', '\\', '/'>;
+using PassedOver = AnyOf<'#', '\\', '/'>;
 
 #ifdef DCLSIFT_VECTOR_SCAN
 
@@ -275,6 +276,11 @@ const unsigned char* scan_line_comment(const unsigned char* p, const unsigned ch
 /// any other "/", as in an include path, is passed over.
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept;
 
+/// In a group passed over: a "#", a backslash or a "/" that may open a
+/// comment, as `scan_directive` takes it, across lines.
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
+                                      std::int64_t& newlines) noexcept;
+
 namespace scalar {
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
 }  // namespace scalar
@@ -356,6 +362,8 @@ const unsigned char* scan_literal(const unsigned char* p, const unsigned char* e
                                   std::int64_t& newlines) noexcept;
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept;
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
+                                      std::int64_t& newlines) noexcept;
 
 }  // namespace scalar
 

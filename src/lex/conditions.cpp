@@ -606,41 +606,38 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
 namespace {
 
 // What `pass_over_in_hand` stopped at.
-enum class PassedOver { line, directive, rules, end };
+enum class PassedOver { directive, rules, end };
 
-// In a group passed over, on the bulk path: passes over, in hand,
-// indentation at a line start (`line_start`, which it keeps up to date),
-// block comments (by the bulk reader, whose rules for them are the plain
-// reader's) and the rest of a line that holds nothing for the rules, up to
-// and with its newline. Returns `line` when it took a newline (a line start
-// follows), `directive` when it took the "#" of a directive line, `end` when
-// the input ended inside a comment, and `rules` when the next byte is left
-// to the rules: a backslash, a line comment, a slash or the end of the bytes
-// in hand.
+// In a group passed over, on the bulk path: passes over, in hand, every
+// line up to the next "#", backslash or "/" that may open a comment,
+// counting their newlines, and block comments (by the bulk reader, whose
+// rules for them are the plain reader's). `line_start` says whether the
+// reading stands at the start of a line, but for indentation, and is kept
+// up to date. Returns `directive` when it took the "#" of a directive line,
+// `end` when the input ended inside a comment, and `rules` when the next
+// byte is left to the rules: a backslash, a line comment, a slash or the
+// end of the bytes in hand.
 PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_start) noexcept {
   for (;;) {
     const unsigned char* const end = in.end();
-    const unsigned char* p = in.pos();
-    if (line_start) {
-      while (p != end && *p != '\n' && is_indentation(*p)) ++p;
-      if (p != end && *p == '#') {
-        in.advance_to(p + 1);
-        return PassedOver::directive;
-      }
+    const unsigned char* const p = in.pos();
+    std::int64_t lines = 0;
+    const unsigned char* const stop = scan_passed_over(p, end, lines);
+    state.line_number += lines;
+    // Only indentation between the line's start and the stop keeps it.
+    const unsigned char* before = stop;
+    while (before != p && is_indentation(before[-1])) --before;
+    line_start = before == p ? line_start : before[-1] == '\n';
+    if (stop == end) {
+      in.advance_to(stop);
+      return PassedOver::rules;
     }
-    const unsigned char* stop = p;
-    if (p != end && *p != '\n' && *p != '/' && *p != '\\') {
-      stop = scan_directive(p, end);
-      line_start = false;
+    if (*stop == '#') {
+      in.advance_to(stop + 1);
+      if (line_start) return PassedOver::directive;
+      continue;  // a "#" inside a line
     }
     in.advance_to(stop);
-    if (stop == end) return PassedOver::rules;
-    if (*stop == '\n') {
-      in.advance_to(stop + 1);
-      ++state.line_number;
-      line_start = true;
-      return PassedOver::line;
-    }
     if (*stop != '/' || end - stop < 2 || stop[1] != '*') return PassedOver::rules;
     // A comment is no character: the line start, if it is one, goes on.
     in.advance_to(stop + 2);
@@ -664,7 +661,6 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
     if (!in.reference_path()) {
       passed = pass_over_in_hand(in, state, line_start);
       if (passed == PassedOver::end) return -1;
-      if (passed == PassedOver::line) continue;
     }
     int c = passed == PassedOver::directive ? '#'
             : in.reference_path()           ? read_uncommented(in, state)
