@@ -324,19 +324,41 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
 
 int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
                                       int (*skip_rest)(InputStream&, ReaderState&)) {
-  // A third of the conditional lines are "#endif": the group closes.
   const unsigned char* const word = in.pos();
   Keyword kind = Keyword::other;
   const unsigned char* const end =
       in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
-  if (end == nullptr || kind != Keyword::closing) {
+  const std::int64_t line = state.line_number;
+  if (end != nullptr && kind == Keyword::closing) {
+    // A third of the conditional lines are "#endif": the group closes.
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    close_group(state, line, true);
+    return c;
+  }
+  if (end == nullptr || kind != Keyword::opening) {
     return read_directive_by_rules(in, state, skip_rest);
   }
-  const std::int64_t line = state.line_number;
-  in.advance_to(end);
-  const int c = skip_rest(in, state);
-  close_group(state, line, true);
-  return c;
+  // An opening line whose text is kept (for -c, a guard or -D and -U) and
+  // lies plain in hand: its text is the bytes up to its newline.
+  const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                 static_cast<std::size_t>(end - word));
+  const bool text_needed =
+      settings_ != nullptr || skip_alternatives_ || keyword == "ifndef" || keyword == "if";
+  const unsigned char* const line_end = text_needed ? scan_directive(end, in.end()) : nullptr;
+  if (line_end == nullptr || line_end == in.end() || *line_end != '\n') {
+    return read_directive_by_rules(in, state, skip_rest);
+  }
+  raw_.assign(reinterpret_cast<const char*>(word), static_cast<std::size_t>(line_end - word));
+  in.advance_to(line_end + 1);
+  ++state.line_number;
+  const std::string_view text(raw_);
+  const std::size_t keyword_end = keyword.size();
+  if (settings_ != nullptr) {
+    return open_decided(in, state, text.substr(0, keyword_end), text.substr(keyword_end), line);
+  }
+  open_group(state, text.substr(0, keyword_end), text.substr(keyword_end), line);
+  return '\n';
 }
 
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
