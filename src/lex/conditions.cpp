@@ -336,6 +336,18 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
     close_group(state, line, true);
     return c;
   }
+  const bool is_else = kind == Keyword::branch && end - word == 4 && word[3] == 'e';  // no "elif"
+  if (end != nullptr && is_else) {
+    // Written bare: its text is the keyword alone.
+    raw_.assign("else");
+    in.advance_to(end);
+    const int c = skip_rest(in, state);
+    if (c < 0) return c;
+    if (settings_ != nullptr && depth_ != 0) {
+      return decide_branches(in, state, {"else", raw_.size(), line}, true);
+    }
+    return change_branch(in, state, "else", line);
+  }
   if (end == nullptr || kind != Keyword::opening) {
     return read_directive_by_rules(in, state, skip_rest);
   }
