@@ -339,7 +339,8 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   const bool is_else = kind == Keyword::branch && end - word == 4 && word[3] == 'e';  // no "elif"
   if (end != nullptr && is_else) {
     // Written bare: its text is the keyword alone.
-    raw_.assign("else");
+    raw_.clear();
+    raw_.append("else");
     in.advance_to(end);
     const int c = skip_rest(in, state);
     if (c < 0) return c;
@@ -361,7 +362,8 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   if (line_end == nullptr || line_end == in.end() || *line_end != '\n') {
     return read_directive_by_rules(in, state, skip_rest);
   }
-  raw_.assign(reinterpret_cast<const char*>(word), static_cast<std::size_t>(line_end - word));
+  raw_.clear();
+  raw_.append(reinterpret_cast<const char*>(word), static_cast<std::size_t>(line_end - word));
   in.advance_to(line_end + 1);
   ++state.line_number;
   const std::string_view text(raw_);
