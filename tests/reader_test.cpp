@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "lex/bulk_reader.h"
 #include "lex/byte_scan.h"
 #include "lex/char_reader.h"
+#include "lex/conditions.h"
 #include "lex/decisions.h"
 #include "lex/macros.h"
 #include "lex/tokenizer.h"
@@ -290,6 +292,23 @@ TEST(Macros, LearnedFromDirectiveLines) {
         }
       }
     }
+  }
+}
+
+// The name an opening line tests as an include guard would, or none.
+TEST(Conditions, GuardNames) {
+  const struct {
+    std::string_view keyword;
+    std::string_view rest;
+    std::string_view name;
+  } cases[] = {
+      {"ifndef", " X_H ", "X_H"},  {"ifndef", "X_H\r", "X_H"}, {"ifndef", "X_H Y", ""},
+      {"ifndef", "X-1", ""},       {"ifndef", "  ", ""},       {"ifndef", "1", "1"},
+      {"if", " !defined(X)", "X"}, {"if", "!defined X", "X"},  {"if", "!defined(X) && Y", ""},
+      {"ifdef", "X", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(guard_name(c.keyword, c.rest), c.name) << c.keyword << " " << c.rest;
   }
 }
 

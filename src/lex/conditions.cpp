@@ -171,6 +171,20 @@ std::string normalize_directive(std::string_view raw) {
 }
 
 std::string_view guard_name(std::string_view keyword, std::string_view rest) {
+  if (keyword == "ifndef") {
+    // One token that is a name: the text, trimmed, is one run of a name's
+    // characters.
+    while (!rest.empty() && is_white_space(static_cast<unsigned char>(rest.front()))) {
+      rest.remove_prefix(1);
+    }
+    while (!rest.empty() && is_white_space(static_cast<unsigned char>(rest.back()))) {
+      rest.remove_suffix(1);
+    }
+    for (const char c : rest) {
+      if (!is_identifier_char(static_cast<unsigned char>(c))) return "";
+    }
+    return rest;
+  }
   std::string_view tokens[6];
   std::size_t count = 0;
   for (std::string_view token = next_condition_token(rest); !token.empty() && count < 6;
