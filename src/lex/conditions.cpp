@@ -1,6 +1,7 @@
 #include "lex/conditions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -363,6 +364,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
     }
     return change_branch(in, state, "else", line);
   }
+  if (end == nullptr && guard_pending_) return read_guard_definition(in, state, skip_rest);
   if (end == nullptr || kind != Keyword::opening) {
     return read_directive_by_rules(in, state, skip_rest);
   }
@@ -387,6 +389,31 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   }
   open_group(state, text.substr(0, keyword_end), text.substr(keyword_end), line);
   return '\n';
+}
+
+int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
+                                      int (*skip_rest)(InputStream&, ReaderState&)) {
+  // The "#define" that an include guard waits for, plain in hand up to its
+  // newline: told a guard's, then learned from as any other "#define".
+  const unsigned char* word = nullptr;
+  const unsigned char* const end = plain_keyword_end(in, word);
+  if (end == nullptr || end - word != 6 || std::memcmp(word, "define", 6) != 0) {
+    return read_directive_by_rules(in, state, skip_rest);
+  }
+  const unsigned char* const line_end = scan_directive(end, in.end());
+  if (line_end == in.end() || *line_end != '\n')
+    return read_directive_by_rules(in, state, skip_rest);
+  check_guard_definition(
+      state, "define",
+      {reinterpret_cast<const char*>(end), static_cast<std::size_t>(line_end - end)});
+  if (state.macros == nullptr) {
+    in.advance_to(line_end + 1);
+    ++state.line_number;
+    return '\n';
+  }
+  const int c = state.macros->read_in_hand(in, state);
+  if (c == MacroNames::kNotLearned) return skip_rest(in, state);
+  return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
 }
 
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,

@@ -178,6 +178,8 @@ class Conditions {
   // `read_directive_by_rules`.
   int read_observed_in_hand(InputStream& in, ReaderState& state,
                             int (*skip_rest)(InputStream&, ReaderState&));
+  int read_guard_definition(InputStream& in, ReaderState& state,
+                            int (*skip_rest)(InputStream&, ReaderState&));
   // A group whose opening line has been read through its newline, decided by
   // -D and -U (`decided`, when its truth is known already): opened, and
   // passed over to the branch that is read. Returns the character that ends
