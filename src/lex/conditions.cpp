@@ -401,8 +401,9 @@ int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
     return read_directive_by_rules(in, state, skip_rest);
   }
   const unsigned char* const line_end = scan_directive(end, in.end());
-  if (line_end == in.end() || *line_end != '\n')
+  if (line_end == in.end() || *line_end != '\n') {
     return read_directive_by_rules(in, state, skip_rest);
+  }
   check_guard_definition(
       state, "define",
       {reinterpret_cast<const char*>(end), static_cast<std::size_t>(line_end - end)});
