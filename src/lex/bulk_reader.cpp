@@ -312,6 +312,11 @@ struct PortableWindows : detail::PortableBits {
   static std::uint64_t newlines(const HeldWindow& held) noexcept {
     return held.masks.newlines;  // always made
   }
+  // Its windows count their newlines as they are made.
+  static std::int64_t newlines_between(const unsigned char*, const unsigned char*,
+                                       const unsigned char*) noexcept {
+    return 0;
+  }
 };
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -331,6 +336,23 @@ struct Avx2Windows : detail::Avx2Bits {
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::uint64_t newlines(
       const HeldWindow& held) noexcept {
     return with_newlines ? held.masks.newlines : detail::newlines_avx2(held.base);
+  }
+  // A walk that keeps line numbers makes its windows without their newlines
+  // all the same, and counts the newlines of what it took when it leaves:
+  // those from `from` up to `to`, 64 bytes at a time while they are in hand
+  // (up to `end`).
+  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::int64_t newlines_between(
+      const unsigned char* from, const unsigned char* to, const unsigned char* end) noexcept {
+    std::int64_t lines = 0;
+    for (; to - from >= kWindowSize; from += kWindowSize) {
+      lines += count(detail::newlines_avx2(from));
+    }
+    if (from == to) return lines;
+    if (end - from >= kWindowSize) {
+      return lines + count(detail::newlines_avx2(from) & below(static_cast<int>(to - from)));
+    }
+    for (; from != to; ++from) lines += *from == '\n' ? 1 : 0;
+    return lines;
   }
 };
 #endif
@@ -442,7 +464,7 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // has been taken. Otherwise fewer than 64 bytes are in hand after the
 // window, or a stop for the rules (a quote, a backslash, a comment, a
 // directive) is at `pos()`, or there is no window at all.
-template <WindowKind kind, class Windows, bool counts_lines>
+template <WindowKind kind, class Windows, bool counts_lines, bool counts_after = false>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
   if (!hold_window<kind, Windows, counts_lines>(in, held)) {
@@ -450,6 +472,7 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
     return WalkEnd::no_window;
   }
   const unsigned char* const end_in_hand = in.end();
+  const unsigned char* const entry = in.pos();
   const unsigned char* run_begin = held.run_open ? held.run_begin : in.pos();
   bool run_line_start = held.run_open ? held.run_line_start : state.at_line_start;
   int from = static_cast<int>(in.pos() - held.base);
@@ -563,6 +586,9 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
   track = depth;
   state.literals += literals;
   state.line_number += lines;
+  if constexpr (counts_after) {
+    state.line_number += Windows::newlines_between(entry, held.base + left_at, end_in_hand);
+  }
   in.advance_to(held.base + left_at);
   if (result == WalkEnd::finished) {
     state.at_line_start = false;
@@ -598,7 +624,7 @@ namespace {
 // Reads a brace block (whose opening brace has been read) or a statement up
 // to the byte that `finishes` it, window by window where 64 bytes are in hand
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
-template <WindowKind kind, class Windows, bool counts_lines>
+template <WindowKind kind, class Windows, bool counts_lines, bool counts_after = false>
 std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
@@ -607,7 +633,8 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
-    const WalkEnd walk = walk_window<kind, Windows, counts_lines>(in, state, track, held, noting);
+    const WalkEnd walk =
+        walk_window<kind, Windows, counts_lines, counts_after>(in, state, track, held, noting);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
@@ -648,10 +675,11 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
 #ifdef DCLSIFT_VECTOR_SCAN
 // The block walk compiled for AVX2, with everything it calls in this file
 // inlined into it, so that its windows are made in place.
-template <bool counts_lines>
+template <bool counts_after>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
                                                                               ReaderState& state) {
-  return read_until_finished<WindowKind::block_body, Avx2Windows, counts_lines>(in, state, 1) == 0;
+  return read_until_finished<WindowKind::block_body, Avx2Windows, false, counts_after>(in, state,
+                                                                                       1) == 0;
 }
 #endif
 
@@ -659,6 +687,8 @@ template <bool counts_lines>
 template <bool counts_lines>
 bool skip_brace_block_walk(InputStream& in, ReaderState& state) {
 #ifdef DCLSIFT_VECTOR_SCAN
+  // The AVX2 walk makes its windows without their newlines, and one that
+  // keeps line numbers counts those of what it took when it leaves.
   if (byte_scan_has_avx2()) return skip_brace_block_avx2<counts_lines>(in, state);
 #endif
   return read_until_finished<WindowKind::block_body, PortableWindows, counts_lines>(in, state, 1) ==
