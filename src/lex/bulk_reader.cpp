@@ -312,11 +312,6 @@ struct PortableWindows : detail::PortableBits {
   static std::uint64_t newlines(const HeldWindow& held) noexcept {
     return held.masks.newlines;  // always made
   }
-  // Its windows count their newlines as they are made.
-  static std::int64_t newlines_between(const unsigned char*, const unsigned char*,
-                                       const unsigned char*) noexcept {
-    return 0;
-  }
 };
 
 #ifdef DCLSIFT_VECTOR_SCAN
