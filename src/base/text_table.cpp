@@ -4,16 +4,35 @@
 
 namespace dclsift {
 
+namespace {
+
+constexpr std::uint64_t kPrime = 0x100000001b3u;
+
+// The digest so far of a text of `size` bytes, before its first bytes.
+std::uint64_t digest_start(std::size_t size) noexcept {
+  return 0xcbf29ce484222325u ^ size;
+}
+
+// The digest so far, with the eight bytes at `at` taken in.
+std::uint64_t take_eight(std::uint64_t hash, const char* at) noexcept {
+  std::uint64_t chunk = 0;
+  std::memcpy(&chunk, at, 8);
+  hash = (hash ^ chunk) * kPrime;
+  return hash ^ hash >> 29;
+}
+
+// The digest, made never 0.
+std::uint64_t digest_end(std::uint64_t hash) noexcept {
+  hash ^= hash >> 32;
+  return hash | 1;
+}
+
+}  // namespace
+
 std::uint64_t text_digest(std::string_view text) noexcept {
-  constexpr std::uint64_t kPrime = 0x100000001b3u;
-  std::uint64_t hash = 0xcbf29ce484222325u ^ text.size();
+  std::uint64_t hash = digest_start(text.size());
   std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + at, 8);
-    hash = (hash ^ chunk) * kPrime;
-    hash ^= hash >> 29;
-  }
+  for (; at + 8 <= text.size(); at += 8) hash = take_eight(hash, text.data() + at);
   // The last bytes: the eight that end the text when it has them (some of
   // which were taken above), else those there are.
   std::uint64_t rest = 0;
@@ -24,23 +43,16 @@ std::uint64_t text_digest(std::string_view text) noexcept {
       for (; at < text.size(); ++at) rest = rest << 8 | static_cast<unsigned char>(text[at]);
     }
   }
-  hash = (hash ^ rest) * kPrime;
-  hash ^= hash >> 32;
-  return hash | 1;
+  return digest_end((hash ^ rest) * kPrime);
 }
 
 std::uint64_t sampled_digest(std::string_view text) noexcept {
   if (text.size() < 32) return text_digest(text);
-  constexpr std::uint64_t kPrime = 0x100000001b3u;
-  std::uint64_t hash = 0xcbf29ce484222325u ^ text.size();
+  std::uint64_t hash = digest_start(text.size());
   for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{16}, text.size() - 8}) {
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, text.data() + at, 8);
-    hash = (hash ^ chunk) * kPrime;
-    hash ^= hash >> 29;
+    hash = take_eight(hash, text.data() + at);
   }
-  hash ^= hash >> 32;
-  return hash | 1;
+  return digest_end(hash);
 }
 
 }  // namespace dclsift

@@ -223,6 +223,11 @@ constexpr std::array<std::array<bool, kClasses>, kClasses> kSpaceBetween = [] {
   return spaces;
 }();
 
+// Whether a word's text is the separator ", " between two parameters.
+bool is_separator(const char* text) noexcept {
+  return text[0] == ',' && text[1] == ' ' && text[2] == '\0';
+}
+
 // The class of a word's text, and whether it is the separator ", ".
 struct WordClass {
   TokenClass token;
@@ -234,7 +239,7 @@ struct WordClass {
   if (first == kName || text[1] == '\0') [[likely]] {
     return {first, false};
   }
-  if (first == kComma && text[1] == ' ' && text[2] == '\0') return {kComma, true};
+  if (is_separator(text)) return {kComma, true};
   return {kOther, false};
 }
 
@@ -298,7 +303,7 @@ class LineWriter {
         word = class_of_word(text);
       } else {
         word = {is_identifier_char(static_cast<unsigned char>(text[0])) ? kName : kOther,
-                text[0] == ',' && text[1] == ' ' && text[2] == '\0'};
+                is_separator(text)};
       }
       if (word.separator) {
         if (!kSpacing) {

@@ -101,15 +101,27 @@ bool keyword_at(const unsigned char* at, std::uint64_t bytes, KeywordBytes keywo
   }
 }
 
+// Whether the branch keyword from `word` to `end` is "else" (not "elif",
+// "elifdef" or "elifndef").
+bool is_else(const unsigned char* word, const unsigned char* end) noexcept {
+  return end - word == 4 && word[3] == 'e';
+}
+
+// `conditional_keyword_end` at the byte after the "#", when nine bytes are
+// in hand there; null otherwise.
+[[gnu::always_inline]] inline const unsigned char* conditional_keyword_in_hand(
+    const InputStream& in, Keyword& kind) noexcept {
+  return in.end() - in.pos() >= 9 ? conditional_keyword_end(in.pos(), kind) : nullptr;
+}
+
 // Where the keyword of the directive whose "#" has just been read ends,
 // when the bytes in hand settle it plainly (see `plain_keyword_end`), with
 // where it begins in `word` and its kind in `kind`; null otherwise.
-const unsigned char* keyword_in_hand(const InputStream& in, const unsigned char*& word,
-                                     Keyword& kind) noexcept {
+[[gnu::always_inline]] inline const unsigned char* keyword_in_hand(const InputStream& in,
+                                                                   const unsigned char*& word,
+                                                                   Keyword& kind) noexcept {
   word = in.pos();
-  if (in.end() - word >= 9) {
-    if (const unsigned char* end = conditional_keyword_end(word, kind)) return end;
-  }
+  if (const unsigned char* end = conditional_keyword_in_hand(in, kind)) return end;
   const unsigned char* const end = plain_keyword_end(in, word);
   if (end != nullptr) {
     kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
@@ -251,14 +263,10 @@ int Conditions::change_branch_deciding(InputStream& in, ReaderState& state) {
 
 int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
                                      int (*skip_rest)(InputStream&, ReaderState&)) {
-  const unsigned char* word = in.pos();
+  const unsigned char* word = nullptr;
   Keyword kind = Keyword::other;
-  const unsigned char* end = in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
-  if (end == nullptr) {
-    end = plain_keyword_end(in, word);
-    if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
-    kind = classify({reinterpret_cast<const char*>(word), static_cast<std::size_t>(end - word)});
-  }
+  const unsigned char* const end = keyword_in_hand(in, word, kind);
+  if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
   const std::string_view keyword(reinterpret_cast<const char*>(word),
                                  static_cast<std::size_t>(end - word));
   const std::int64_t line = state.line_number;
@@ -268,7 +276,7 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
     close_decided();
     return c;
   }
-  if (kind == Keyword::branch && depth_ != 0 && keyword == "else") {
+  if (kind == Keyword::branch && depth_ != 0 && is_else(word, end)) {
     in.advance_to(end);
     const int c = skip_rest(in, state);
     return c < 0 ? c : change_branch_deciding(in, state);
@@ -341,8 +349,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
                                       int (*skip_rest)(InputStream&, ReaderState&)) {
   const unsigned char* const word = in.pos();
   Keyword kind = Keyword::other;
-  const unsigned char* const end =
-      in.end() - word >= 9 ? conditional_keyword_end(word, kind) : nullptr;
+  const unsigned char* const end = conditional_keyword_in_hand(in, kind);
   const std::int64_t line = state.line_number;
   if (end != nullptr && kind == Keyword::closing) {
     // A third of the conditional lines are "#endif": the group closes.
@@ -351,8 +358,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
     close_group(state, line, true);
     return c;
   }
-  const bool is_else = kind == Keyword::branch && end - word == 4 && word[3] == 'e';  // no "elif"
-  if (end != nullptr && is_else) {
+  if (end != nullptr && kind == Keyword::branch && is_else(word, end)) {
     // Written bare: its text is the keyword alone.
     raw_.clear();
     raw_.append("else");
@@ -412,9 +418,7 @@ int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
     ++state.line_number;
     return '\n';
   }
-  const int c = state.macros->read_in_hand(in, state);
-  if (c == MacroNames::kNotLearned) return skip_rest(in, state);
-  return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
+  return learn_macros_from(in, state, skip_rest);
 }
 
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
@@ -587,9 +591,7 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_b
     note_delivered(state,
                    group.group_last_char != -1 ? group.group_last_char : group.outer_last_char);
   }
-  --depth_;
-  if (!group.guard) --unguarded_;
-  low_water_ = std::min(low_water_, depth_);
+  close_decided();
 }
 
 Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {

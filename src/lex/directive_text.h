@@ -69,11 +69,17 @@ int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw);
 
 /// A directive line that may teach the macros something, whose "#" has just
 /// been read: learned from, or dropped, through its newline (returned) or -1.
-template <int (*skip_rest)(InputStream&, ReaderState&)>
-[[gnu::noinline]] int learn_from_directive(InputStream& in, ReaderState& state) {
+inline int learn_macros_from(InputStream& in, ReaderState& state,
+                             int (*skip_rest)(InputStream&, ReaderState&)) {
   const int c = state.macros->read_in_hand(in, state);
   if (c == MacroNames::kNotLearned) return skip_rest(in, state);
   return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
+}
+
+/// The same, out of line, for the paths that only drop lines otherwise.
+template <int (*skip_rest)(InputStream&, ReaderState&)>
+[[gnu::noinline]] int learn_from_directive(InputStream& in, ReaderState& state) {
+  return learn_macros_from(in, state, skip_rest);
 }
 
 /// A preprocessor line whose "#" has just been read, through its newline
