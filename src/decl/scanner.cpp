@@ -612,9 +612,12 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   scan.notes_first_words = options.keep_conditions || warnings.enabled();
   if (options.unique_lines) {
     scan.lines_written.clear();
-    scan.lines_written.reserve(kUniqueLinesAtStart, kUniqueBytesAtStart);
-    scan.unnumbered = options;
-    scan.unnumbered.line_numbers = false;
+    if (memory.unnumbered_from != &options) {
+      scan.lines_written.reserve(kUniqueLinesAtStart, kUniqueBytesAtStart);
+      scan.unnumbered = options;
+      scan.unnumbered.line_numbers = false;
+      memory.unnumbered_from = &options;
+    }
   }
   scan.parser.typedefs = &typedefs;
   scan.parser.warnings = warnings.enabled() ? &warnings : nullptr;

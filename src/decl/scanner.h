@@ -24,6 +24,8 @@ struct ScanMemory {
   TextTable<bool, sampled_digest> lines_written;
   std::string line_key;  // the line, then the groups it stands under
   Options unnumbered;    // the options, without -n
+  // The options that `unnumbered` was made from: it is made once a run.
+  const Options* unnumbered_from = nullptr;
 };
 
 /// Reads one input to its end, declaration by declaration, and writes a
