@@ -266,7 +266,13 @@ class LineWriter {
   // space goes inside it, whatever the spacing.
   void add(std::string_view run) {
     const TokenClass first = kClassOfFirst[static_cast<unsigned char>(run[0])];  // "P" a name
-    if (spacing_ && !place(first)) return;
+    if (spacing_) {
+      if (!open_held_ && first != kOpen) [[likely]] {
+        if (kSpaceBetween[last_][first]) put_char(' ');
+      } else if (!place(first)) {
+        return;
+      }
+    }
     out_.write(run);
     last_ = kClassOfFirst[static_cast<unsigned char>(run.back())];
   }
@@ -308,6 +314,10 @@ class LineWriter {
       if (word.separator) {
         if (!kSpacing) {
           out_.write(", ");
+        } else if (!open_held_) [[likely]] {
+          if (kSpaceBetween[last_][kComma]) put_char(' ');
+          put_char(',');
+          last_ = kComma;
         } else if (place(kComma)) {
           put_char(',');
         }
