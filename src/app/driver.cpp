@@ -14,6 +14,7 @@
 #include "base/platform.h"
 #include "decl/scanner.h"
 #include "emit/warnings.h"
+#include "lex/byte_scan.h"
 #include "lex/char_reader.h"
 #include "lex/conditions.h"
 #include "lex/macros.h"
@@ -101,6 +102,8 @@ void report_error(OutputSink& err, std::string_view name, int error_number) {
 // its stream ended in a read error.
 bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
   if (run.conditions) run.conditions->start_input();
+  // Only what -n writes and -w warns of needs line numbers.
+  in.count_lines(run.state.counts_lines ? count_newlines : nullptr);
   run.warnings.start_input(shown_name);
   scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings,
                     run.scan_memory);

@@ -9,6 +9,11 @@
 namespace dclsift {
 
 bool InputStream::refill() noexcept {
+  if (count_ != nullptr) {
+    // The bytes in hand go: their newlines are counted first.
+    newlines_ += static_cast<std::int64_t>(count_(counted_, end_));
+    counted_ = end_;
+  }
   if (ended_ || capacity_ == 0) {
     ended_ = true;
     return false;
@@ -21,7 +26,7 @@ bool InputStream::refill() noexcept {
     }
     std::memcpy(buffer_, source_, size);
     source_ += size;
-    begin_ = pos_ = buffer_;
+    begin_ = pos_ = counted_ = buffer_;
     end_ = buffer_ + size;
     ++fills_;
     return true;
@@ -29,7 +34,7 @@ bool InputStream::refill() noexcept {
   for (;;) {
     const long n = platform::read_bytes(fd_, buffer_, capacity_);
     if (n > 0) {
-      begin_ = pos_ = buffer_;
+      begin_ = pos_ = counted_ = buffer_;
       end_ = buffer_ + n;
       ++fills_;
       return true;

@@ -80,6 +80,28 @@ class InputStream {
   /// The error number of the read error that ended the input, or 0.
   [[nodiscard]] int error() const noexcept { return error_; }
 
+  /// Counts the lines from here on with `count` (how many newlines a run of
+  /// bytes holds), the bytes in hand as far as they are read and each fill's
+  /// before it goes; a null `count` ends the counting.
+  using NewlineCount = std::size_t (*)(const unsigned char*, const unsigned char*) noexcept;
+  void count_lines(NewlineCount count) noexcept {
+    count_ = count;
+    counted_ = pos_;
+    newlines_ = 0;
+  }
+  /// The line of `pos()`: one more than the newlines read since
+  /// `count_lines`; 0 when the lines are not counted.
+  [[nodiscard]] std::int64_t line() noexcept {
+    if (count_ == nullptr) return 0;
+    if (pos_ >= counted_) {
+      newlines_ += static_cast<std::int64_t>(count_(counted_, pos_));
+    } else {  // a byte given back
+      newlines_ -= static_cast<std::int64_t>(count_(pos_, counted_));
+    }
+    counted_ = pos_;
+    return newlines_ + 1;
+  }
+
  private:
   bool refill() noexcept;
 
@@ -95,6 +117,11 @@ class InputStream {
   bool reference_path_ = false;
   int error_ = 0;
   std::uint64_t fills_ = 0;
+  // Counting lines: the newlines before `counted_`, a place in the bytes in
+  // hand up to which they are counted.
+  NewlineCount count_ = nullptr;
+  const unsigned char* counted_ = nullptr;
+  std::int64_t newlines_ = 0;
 };
 
 }  // namespace dclsift

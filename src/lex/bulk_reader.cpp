@@ -24,7 +24,7 @@ bool line_start_after(const unsigned char* begin, const unsigned char* stop, boo
 // the opening one. The star before a "/" may be the last byte of the
 // previous fill, which is gone by then; `after_star` remembers it.
 bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   bool after_star = false;
   for (;;) {
     const unsigned char* begin = in.pos();
@@ -159,7 +159,7 @@ int close_literal(ReaderState& state) noexcept {
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
   constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   for (;;) {
     const unsigned char* end = in.end();
     const unsigned char* stop = in.pos();

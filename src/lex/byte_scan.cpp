@@ -274,6 +274,53 @@ const unsigned char* scan_passed_over(const unsigned char* p, const unsigned cha
 bool byte_scan_has_avx2() noexcept {
   return has_avx2();
 }
+
+namespace {
+
+[[gnu::target(DCLSIFT_AVX2_TARGET)]] std::size_t count_newlines_avx2(
+    const unsigned char* p, const unsigned char* end) noexcept {
+  const __m256i newline = _mm256_set1_epi8('\n');
+  std::size_t count = 0;
+  for (; end - p >= 32; p += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const auto lanes = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, newline)));
+    count += static_cast<std::size_t>(std::popcount(lanes));
+  }
+  return count + scalar::count_newlines(p, end);
+}
+
+// Sixteen lanes of byte counts, each at most 255, summed.
+std::size_t sum_lanes(__m128i counts) noexcept {
+  const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+}
+
+// SSE2 has no count of bits: each lane counts its newlines, a compare being
+// -1 where one is, for up to 255 rounds at a time.
+std::size_t count_newlines_sse2(const unsigned char* p, const unsigned char* end) noexcept {
+  const __m128i newline = _mm_set1_epi8('\n');
+  std::size_t count = 0;
+  while (end - p >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, newline));
+    }
+    count += sum_lanes(counts);
+  }
+  return count + scalar::count_newlines(p, end);
+}
+
+}  // namespace
+
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
+  return has_avx2() ? count_newlines_avx2(p, end) : count_newlines_sse2(p, end);
+}
+#else
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
+  return scalar::count_newlines(p, end);
+}
 #endif
 
 const char* byte_scan_kind() noexcept {
@@ -366,6 +413,12 @@ const unsigned char* scan_passed_over(const unsigned char* p, const unsigned cha
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {
   return detail::scan_name_plain(p, end);
+}
+
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
+  std::size_t count = 0;
+  for (; p != end; ++p) count += *p == '\n' ? 1 : 0;
+  return count;
 }
 
 }  // namespace scalar

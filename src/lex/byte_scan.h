@@ -281,8 +281,14 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
 const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
                                       std::int64_t& newlines) noexcept;
 
+/// How many newlines the bytes from `p` to `end` hold: 32 or 16 bytes at a
+/// time, as the processor allows. Line numbers are counted by it, from the
+/// positions that the reading reaches.
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept;
+
 namespace scalar {
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept;
 }  // namespace scalar
 
 namespace detail {

@@ -13,7 +13,7 @@ int read_unescaped(InputStream& in, ReaderState& state) noexcept {
 
 // The opening star cannot also be the star of the closing pair.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept {
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   bool after_star = false;
   for (;;) {
     const int c = read_byte(in, state);
@@ -73,7 +73,7 @@ int read_source_char(InputStream& in, ReaderState& state) {
   // backslash removes cuts it, as compilers end it: the newline is read
   // again after the "0", like any newline.
   state.literal_quote = c;
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   do {
     c = read_uncommented(in, state);
     if (c < 0) {

@@ -87,6 +87,14 @@ inline void note_unclosed(ReaderState& state, Unclosed what, std::int64_t line) 
   state.unclosed_line = line;
 }
 
+/// The line that the reading of `in` has reached: that of `in.pos()`, 0 when
+/// the lines are not counted.
+inline std::int64_t line_now(InputStream& in, const ReaderState& state) noexcept {
+  const std::int64_t line = in.line();
+  if (line != 0 && state.counts_lines && line != state.line_number) __builtin_trap();
+  return line;
+}
+
 /// The next byte of `in`, 0 to 255, or -1 at end of input. Counts newlines.
 inline int read_byte(InputStream& in, ReaderState& state) noexcept {
   const int c = in.get();

@@ -269,7 +269,7 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
   const std::string_view keyword(reinterpret_cast<const char*>(word),
                                  static_cast<std::size_t>(end - word));
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   if (kind == Keyword::closing) {
     in.advance_to(end);
     const int c = skip_rest(in, state);
@@ -350,7 +350,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   const unsigned char* const word = in.pos();
   Keyword kind = Keyword::other;
   const unsigned char* const end = conditional_keyword_in_hand(in, kind);
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   if (end != nullptr && kind == Keyword::closing) {
     // A third of the conditional lines are "#endif": the group closes.
     in.advance_to(end);
@@ -423,7 +423,7 @@ int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
 
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
                                         int (*skip_rest)(InputStream&, ReaderState&)) {
-  const std::int64_t line = state.line_number;
+  const std::int64_t line = line_now(in, state);
   raw_.clear();
   std::size_t keyword_begin = 0;
   std::size_t keyword_end = 0;
@@ -755,7 +755,7 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
       }
       continue;
     }
-    const std::int64_t line = state.line_number;
+    const std::int64_t line = line_now(in, state);
     // On the bulk path a directive line whose keyword lies plain in hand,
     // and whose text is not wanted, is passed over in hand.
     const unsigned char* word = nullptr;

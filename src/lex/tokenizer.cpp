@@ -256,7 +256,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
 
   if (c == '{') {
     note_delivered(state, '{');
-    const std::int64_t line = state.line_number;
+    const std::int64_t line = line_now(in, state);
     if (!skip_brace_block(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
@@ -309,7 +309,7 @@ namespace {
 
   if (c == '{') {
     note_delivered(state, '{');
-    const std::int64_t line = state.line_number;
+    const std::int64_t line = line_now(in, state);
     if (!skip_brace_block_bulk(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
