@@ -34,7 +34,7 @@ const std::vector<std::size_t> kBufferSizes = {1, 2, 3, 17, 512, 8192, 20480};
 
 struct Trace {
   std::vector<std::string> tokens;  // each token, "skip:" marking a skip_statement
-  std::vector<std::int64_t> lines;  // line_number right after each
+  std::vector<std::int64_t> lines;  // the stream's line right after each
   std::int64_t last_line = 0;       // once the input has ended
   bool at_line_start = false;
   int literal_quote = 0;
@@ -49,17 +49,17 @@ Trace trace(std::string_view input, std::size_t size, bool reference, bool count
   std::vector<unsigned char> buffer(size);
   InputStream in(input, buffer);
   in.use_reference_path(reference);
+  in.count_lines(counts_lines ? newline_counter() : nullptr);
   ReaderState state;
-  state.counts_lines = counts_lines;
   Token token;
   Trace result;
   for (std::size_t i = 0;; ++i) {
     const bool skip = i % 5 == 4;
     if ((skip ? skip_statement(token, in, state) : next_token(token, in, state)) < 0) break;
     result.tokens.push_back(skip ? "skip:" + std::string(token.text) : std::string(token.text));
-    result.lines.push_back(state.line_number);
+    result.lines.push_back(in.line());
   }
-  result.last_line = state.line_number;
+  result.last_line = in.line();
   result.at_line_start = state.at_line_start;
   result.literal_quote = state.literal_quote;
   result.literals = state.literals;
@@ -112,7 +112,7 @@ void expect_same_reading(std::string_view input, const std::string& what,
   // Conditions that only decide observe nothing of the reading.
   const RunOutcome expected_only_decided =
       run_on(input, input.size() + 1, true, "-ns -DA -DX=3 -UB -U__cplusplus");
-  // Without -n and -w no line numbers are kept, and without -s the lists of
+  // Without -n and -w no lines are counted, and without -s the lists of
   // static heads keep no words.
   const RunOutcome expected_uncounted = run_on(input, input.size() + 1, true, "-c");
   for (const std::size_t size : sizes) {
@@ -469,7 +469,7 @@ TEST(Differential, LongRunsCrossManyFills) {
 // drawn mostly from the bytes that the scans stop at, or from all bytes.
 #ifdef DCLSIFT_VECTOR_SCAN
 // The block-body window without its newlines, and the newlines asked apart,
-// as a walk that counts no lines makes them.
+// as the AVX2 walk makes them.
 [[gnu::target(DCLSIFT_AVX2_TARGET)]] void block_body_stops_avx2(const unsigned char* p,
                                                                 ByteWindow& window,
                                                                 std::uint64_t& newlines) {
@@ -501,7 +501,6 @@ TEST(Differential, EveryWindowFormAgreesWithThePlainOne) {
         form.sets[set](p, actual);
         ASSERT_EQ(actual.stops, expected.stops) << form.name << ", set " << set;
         ASSERT_EQ(actual.newlines, expected.newlines) << form.name << ", set " << set;
-        ASSERT_EQ(actual.newline_count, expected.newline_count) << form.name << ", set " << set;
       }
     }
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -532,19 +531,47 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
     const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = begin + text.size();
     for (const auto* p = begin; p <= end; ++p) {
-      std::int64_t lines = 0;
-      std::int64_t plain_lines = 0;
-      std::int64_t ignored = 0;
-      ASSERT_EQ(scan_block_body(p, end, lines), scalar::scan_block_body(p, end, plain_lines));
-      ASSERT_EQ(scan_statement(p, end, lines), scalar::scan_statement(p, end, plain_lines));
-      ASSERT_EQ(scan_comment(p, end, lines), scalar::scan_comment(p, end, plain_lines));
-      ASSERT_EQ(scan_comment(p, end), scalar::scan_comment(p, end, ignored));
-      ASSERT_EQ(scan_literal(p, end, '"', lines), scalar::scan_literal(p, end, '"', plain_lines));
-      ASSERT_EQ(scan_literal(p, end, '\'', lines), scalar::scan_literal(p, end, '\'', plain_lines));
+      ASSERT_EQ(scan_block_body(p, end), scalar::scan_block_body(p, end));
+      ASSERT_EQ(scan_statement(p, end), scalar::scan_statement(p, end));
+      ASSERT_EQ(scan_comment(p, end), scalar::scan_comment(p, end));
+      ASSERT_EQ(scan_literal(p, end, '"'), scalar::scan_literal(p, end, '"'));
+      ASSERT_EQ(scan_literal(p, end, '\''), scalar::scan_literal(p, end, '\''));
       ASSERT_EQ(scan_line_comment(p, end), scalar::scan_line_comment(p, end));
       ASSERT_EQ(scan_directive(p, end), scalar::scan_directive(p, end));
-      ASSERT_EQ(scan_passed_over(p, end, lines), scalar::scan_passed_over(p, end, plain_lines));
-      ASSERT_EQ(lines, plain_lines);
+      ASSERT_EQ(scan_passed_over(p, end), scalar::scan_passed_over(p, end));
+    }
+  }
+}
+
+// The newline counters against the plain one, for runs of every length up
+// to 200 at every offset of random text, with the bytes around the run
+// readable and not.
+TEST(Differential, NewlineCountersAgreeWithPlainCount) {
+  std::mt19937 random(11);
+  std::string text;
+  for (int i = 0; i < 400; ++i) text.push_back(random() % 5 == 0 ? '\n' : 'x');
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  // And long runs, which the vector counters sum in rounds.
+  std::string long_text;
+  for (int i = 0; i < 20000; ++i) long_text.push_back(random() % 3 == 0 ? '\n' : 'x');
+  const auto* long_begin = reinterpret_cast<const unsigned char*>(long_text.data());
+  const auto* long_end = long_begin + long_text.size();
+  for (const NewlineCounter count : newline_counters()) {
+    for (std::size_t from = 0; from < 70; ++from) {
+      for (std::size_t cut = 0; cut < 70; ++cut) {
+        const auto* p = long_begin + from;
+        const auto* q = long_end - cut;
+        ASSERT_EQ(count(p, q, long_begin, long_end), scalar::count_newlines(p, q, p, q))
+            << from << ", " << cut;
+      }
+    }
+    for (const auto* p = begin; p <= end; ++p) {
+      for (const auto* q = p; q <= end && q - p <= 200; ++q) {
+        const std::size_t expected = scalar::count_newlines(p, q, p, q);
+        ASSERT_EQ(count(p, q, begin, end), expected) << (p - begin) << ", " << (q - p);
+        ASSERT_EQ(count(p, q, p, q), expected) << (p - begin) << ", " << (q - p);
+      }
     }
   }
 }

@@ -22,19 +22,26 @@ namespace {
 
 using namespace std::string_literals;
 
-// Everything read_source_char delivers for `input`, up to the end of input.
-std::string source_chars(const std::string& input, ReaderState& state) {
+// Everything read_source_char delivers for `input`, up to the end of input,
+// and the line where the reading ended.
+std::string source_chars(const std::string& input, ReaderState& state, std::int64_t& last_line) {
   InputStream in(input);
+  in.count_lines(newline_counter());
   std::string chars;
   for (int c; (c = read_source_char(in, state)) >= 0;) chars.push_back(static_cast<char>(c));
+  last_line = in.line();
   return chars;
+}
+std::string source_chars(const std::string& input, ReaderState& state) {
+  std::int64_t last_line = 0;
+  return source_chars(input, state, last_line);
 }
 
 struct CharCase {
   const char* name;
   std::string input;
   std::string expected;
-  std::int64_t last_line;  // line_number once the input has ended
+  std::int64_t last_line;  // the line where the reading ends
   // Test output names the case instead of dumping its bytes.
   friend void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -43,25 +50,28 @@ class SourceChars : public testing::TestWithParam<CharCase> {};
 
 // The same through the bulk reader, reading the input through buffers of
 // several sizes, as from a file.
-std::string bulk_source_chars(const std::string& input, std::size_t buffer_size,
-                              ReaderState& state) {
+std::string bulk_source_chars(const std::string& input, std::size_t buffer_size, ReaderState& state,
+                              std::int64_t& last_line) {
   std::vector<unsigned char> buffer(buffer_size);
   InputStream in(input, buffer);
+  in.count_lines(newline_counter());
   std::string chars;
   for (int c; (c = read_source_char_bulk(in, state)) >= 0;) chars.push_back(static_cast<char>(c));
+  last_line = in.line();
   return chars;
 }
 
 TEST_P(SourceChars, DeliversReducedText) {
   ReaderState state;
-  EXPECT_EQ(source_chars(GetParam().input, state), GetParam().expected);
-  EXPECT_EQ(state.line_number, GetParam().last_line);
+  std::int64_t line = 0;
+  EXPECT_EQ(source_chars(GetParam().input, state, line), GetParam().expected);
+  EXPECT_EQ(line, GetParam().last_line);
   for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                  std::size_t{64}, std::size_t{4096}}) {
     ReaderState bulk_state;
-    EXPECT_EQ(bulk_source_chars(GetParam().input, size, bulk_state), GetParam().expected)
+    EXPECT_EQ(bulk_source_chars(GetParam().input, size, bulk_state, line), GetParam().expected)
         << "through a buffer of " << size;
-    EXPECT_EQ(bulk_state.line_number, GetParam().last_line) << "through a buffer of " << size;
+    EXPECT_EQ(line, GetParam().last_line) << "through a buffer of " << size;
   }
 }
 
@@ -150,10 +160,11 @@ std::vector<std::pair<std::string, std::int64_t>> tokens_of(const std::string& i
   InputStream through_buffer(input, buffer);
   InputStream& in = buffer_size == 0 ? in_place : through_buffer;
   in.use_reference_path(reference);
+  in.count_lines(newline_counter());
   ReaderState state;
   Token token;
   std::vector<std::pair<std::string, std::int64_t>> tokens;
-  while (next_token(token, in, state) == 0) tokens.emplace_back(token.text, state.line_number);
+  while (next_token(token, in, state) == 0) tokens.emplace_back(token.text, in.line());
   EXPECT_EQ(next_token(token, in, state), -1);  // the end is reported again
   return tokens;
 }

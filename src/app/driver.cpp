@@ -102,8 +102,9 @@ void report_error(OutputSink& err, std::string_view name, int error_number) {
 // its stream ended in a read error.
 bool read_input(Run& run, InputStream& in, std::string_view name, std::string_view shown_name) {
   if (run.conditions) run.conditions->start_input();
-  // Only what -n writes and -w warns of needs line numbers.
-  in.count_lines(run.state.counts_lines ? count_newlines : nullptr);
+  // Only what -n writes and -w warns of needs line numbers: the stream
+  // counts them from its position, when it is asked for one.
+  in.count_lines(run.options.line_numbers || run.warnings.enabled() ? newline_counter() : nullptr);
   run.warnings.start_input(shown_name);
   scan_declarations(in, run.state, run.options, run.out, run.typedefs, run.warnings,
                     run.scan_memory);
@@ -294,8 +295,6 @@ int read_all(const CommandLine& line, std::span<const std::string_view> inputs,
              bool& failed) {
   Run run{out, err, line.options, {}, {}, {}, {}, {}, {}, path, allocate_input_buffer(), {}};
   run.state.macros = &run.macros;
-  // Line numbers are written by -n and named by -w, and read by nothing else.
-  run.state.counts_lines = run.options.line_numbers || line.warnings;
   int status = 0;
   try {
     if (line.warnings) run.warnings = Warnings(err);

@@ -384,7 +384,7 @@ ParseResult read_declarations(ParameterParser& parser, InputStream& in, ReaderSt
   for (;;) {
     // The line of the token about to be read: a declarator is told about on
     // the line of the "," or ";" that ends it, not on the line after.
-    const std::int64_t line = parser.warnings != nullptr ? line_now(in, state) : 0;
+    const std::int64_t line = parser.warnings != nullptr ? in.line() : 0;
     if (next_token(parser.token, in, state) < 0) return {ParseKind::NO_LIST, {}};
     if (parser.token.first() == ',' && paren_depth == 0) {
       if (!token_seen) return {ParseKind::NO_LIST, {}};

@@ -578,7 +578,7 @@ bool scan_declaration(Scan& scan) {
         if (names_typedef) learn_typedef_name(scan, declaration);
         return true;
       case TokenRole::open_paren: {
-        const std::int64_t paren_line = line_now(scan.in, scan.state);
+        const std::int64_t paren_line = scan.in.line();
         if (!head.word_taken) {
           skip_statement(scan.token, scan.in, scan.state);
           return true;

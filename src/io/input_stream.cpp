@@ -11,7 +11,7 @@ namespace dclsift {
 bool InputStream::refill() noexcept {
   if (count_ != nullptr) {
     // The bytes in hand go: their newlines are counted first.
-    newlines_ += static_cast<std::int64_t>(count_(counted_, end_));
+    newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
     counted_ = end_;
   }
   if (ended_ || capacity_ == 0) {

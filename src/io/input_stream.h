@@ -80,10 +80,13 @@ class InputStream {
   /// The error number of the read error that ended the input, or 0.
   [[nodiscard]] int error() const noexcept { return error_; }
 
-  /// Counts the lines from here on with `count` (how many newlines a run of
-  /// bytes holds), the bytes in hand as far as they are read and each fill's
-  /// before it goes; a null `count` ends the counting.
-  using NewlineCount = std::size_t (*)(const unsigned char*, const unsigned char*) noexcept;
+  /// Counts the lines from here on with `count`, which tells how many
+  /// newlines the bytes from its first argument to its second hold (and may
+  /// read all the bytes in hand, from its third to its fourth): the bytes as
+  /// far as they are read, and each fill's before it goes. A null `count`
+  /// ends the counting.
+  using NewlineCount = std::size_t (*)(const unsigned char*, const unsigned char*,
+                                       const unsigned char*, const unsigned char*) noexcept;
   void count_lines(NewlineCount count) noexcept {
     count_ = count;
     counted_ = pos_;
@@ -94,9 +97,9 @@ class InputStream {
   [[nodiscard]] std::int64_t line() noexcept {
     if (count_ == nullptr) return 0;
     if (pos_ >= counted_) {
-      newlines_ += static_cast<std::int64_t>(count_(counted_, pos_));
+      newlines_ += static_cast<std::int64_t>(count_(counted_, pos_, begin_, end_));
     } else {  // a byte given back
-      newlines_ -= static_cast<std::int64_t>(count_(pos_, counted_));
+      newlines_ -= static_cast<std::int64_t>(count_(pos_, counted_, begin_, end_));
     }
     counted_ = pos_;
     return newlines_ + 1;

@@ -24,13 +24,12 @@ bool line_start_after(const unsigned char* begin, const unsigned char* stop, boo
 // the opening one. The star before a "/" may be the last byte of the
 // previous fill, which is gone by then; `after_star` remembers it.
 bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   bool after_star = false;
   for (;;) {
     const unsigned char* begin = in.pos();
     const unsigned char* end = in.end();
-    const unsigned char* slash =
-        state.counts_lines ? scan_comment(begin, end, state.line_number) : scan_comment(begin, end);
+    const unsigned char* slash = scan_comment(begin, end);
     if (slash != end) {
       // The scan stops past `begin` only at a "/" after a star.
       const bool closes = slash != begin || after_star;
@@ -65,7 +64,6 @@ int skip_rest_of_line(InputStream& in, ReaderState& state) noexcept {
     }
     if (*stop == '\n') {
       in.advance_to(stop + 1);
-      ++state.line_number;
       return '\n';
     }
     const int c = take(in, state);
@@ -85,10 +83,9 @@ int read_uncommented_bulk(InputStream& in, ReaderState& state) noexcept {
   for (;;) {
     const int c = read_unescaped(in, state);
     if (c != '/' || state.literal_quote != 0) return c;
-    const int next = read_byte(in, state);
+    const int next = in.get();
     if (next == '/') return skip_line_comment_bulk(in, state);
     if (next != '*') {
-      if (next == '\n') --state.line_number;
       in.unget(next);
       return c;
     }
@@ -135,12 +132,11 @@ const unsigned char* escape_end(const unsigned char* backslash, const unsigned c
   return backslash[2] == '\n' ? backslash + 3 : backslash + 2;
 }
 
-// Drops the backslash pair at `stop` if the bytes in hand hold all of it,
-// counting its newline. Returns false when they do not.
-bool drop_escape_in_hand(InputStream& in, ReaderState& state, const unsigned char* stop) noexcept {
+// Drops the backslash pair at `stop` if the bytes in hand hold all of it.
+// Returns false when they do not.
+bool drop_escape_in_hand(InputStream& in, const unsigned char* stop) noexcept {
   const unsigned char* after = escape_end(stop, in.end());
   if (after == nullptr) return false;
-  state.line_number += after[-1] == '\n';
   in.advance_to(after);
   return true;
 }
@@ -159,13 +155,13 @@ int close_literal(ReaderState& state) noexcept {
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
   constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   for (;;) {
     const unsigned char* end = in.end();
     const unsigned char* stop = in.pos();
     const unsigned char* short_end = end - stop > kShort ? stop + kShort : end;
     while (stop != short_end && *stop != quote && *stop != '\\' && *stop != '\n') ++stop;
-    if (stop == short_end) stop = scan_literal(stop, end, quote, state.line_number);
+    if (stop == short_end) stop = scan_literal(stop, end, quote);
     in.advance_to(stop);
     if (stop == end) {
       if (!in.fill()) {
@@ -179,14 +175,13 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       in.advance_to(stop + 1);
       return close_literal(state);
     }
-    if (drop_escape_in_hand(in, state, stop)) continue;
+    if (drop_escape_in_hand(in, stop)) continue;
     const int c = read_unescaped(in, state);
     if (c < 0) {
       note_unclosed(state, Unclosed::literal, line);
       return -1;
     }
     if (c == '\n') {
-      --state.line_number;
       in.unget(c);
       return close_literal(state);
     }
@@ -199,7 +194,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
 template <auto scan>
 const unsigned char* take_ordinary_run(InputStream& in, ReaderState& state) noexcept {
   const unsigned char* begin = in.pos();
-  const unsigned char* stop = scan(begin, in.end(), state.line_number);
+  const unsigned char* stop = scan(begin, in.end());
   if (stop != begin) state.at_line_start = line_start_after(begin, stop, state.at_line_start);
   in.advance_to(stop);
   return stop;
@@ -228,7 +223,7 @@ constexpr int kNothing = -2;
   }
   if (c == '\\') {
     // The pair vanishes and leaves the reading state as it was.
-    return drop_escape_in_hand(in, state, stop) ? kNothing : read_source_char_bulk(in, state);
+    return drop_escape_in_hand(in, stop) ? kNothing : read_source_char_bulk(in, state);
   }
   if (state.literal_quote != 0) return read_source_char_bulk(in, state);
   if (c == '"' || c == '\'') {
@@ -295,12 +290,11 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
 
 // How the walks make their windows and count the bits of a mask: through
 // the functions that choose the processor's instructions as the program
-// runs, or, in code compiled for AVX2, inline with its instructions.
-// A window may be made without its newlines (`with_newlines` false) for a
-// walk that counts no lines; `newlines` gives them to a literal or comment
-// that needs them all the same.
+// runs, or, in code compiled for AVX2, inline with its instructions. An
+// AVX2 window is made without its newlines; `newlines` gives them to a
+// literal or comment that needs them.
 struct PortableWindows : detail::PortableBits {
-  template <WindowKind kind, bool with_newlines>
+  template <WindowKind kind>
   static void make(const unsigned char* at, ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
       window_block_body(at, window);
@@ -308,7 +302,6 @@ struct PortableWindows : detail::PortableBits {
       window_statement(at, window);
     }
   }
-  template <bool with_newlines>
   static std::uint64_t newlines(const HeldWindow& held) noexcept {
     return held.masks.newlines;  // always made
   }
@@ -316,52 +309,32 @@ struct PortableWindows : detail::PortableBits {
 
 #ifdef DCLSIFT_VECTOR_SCAN
 struct Avx2Windows : detail::Avx2Bits {
-  template <WindowKind kind, bool with_newlines>
+  template <WindowKind kind>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* at,
                                                         ByteWindow& window) noexcept {
-    if constexpr (kind == WindowKind::block_body && with_newlines) {
-      window_block_body_avx2(at, window);
-    } else if constexpr (kind == WindowKind::block_body) {
+    if constexpr (kind == WindowKind::block_body) {
       window_block_body_stops_avx2(at, window);
     } else {
       window_statement(at, window);
     }
   }
-  template <bool with_newlines>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::uint64_t newlines(
       const HeldWindow& held) noexcept {
-    return with_newlines ? held.masks.newlines : detail::newlines_avx2(held.base);
-  }
-  // A walk that keeps line numbers makes its windows without their newlines
-  // all the same, and counts the newlines of what it took when it leaves:
-  // those from `from` up to `to`, 64 bytes at a time while they are in hand
-  // (up to `end`).
-  [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::int64_t newlines_between(
-      const unsigned char* from, const unsigned char* to, const unsigned char* end) noexcept {
-    std::int64_t lines = 0;
-    for (; to - from >= kWindowSize; from += kWindowSize) {
-      lines += count(detail::newlines_avx2(from));
-    }
-    if (from == to) return lines;
-    if (end - from >= kWindowSize) {
-      return lines + count(detail::newlines_avx2(from) & below(static_cast<int>(to - from)));
-    }
-    for (; from != to; ++from) lines += *from == '\n' ? 1 : 0;
-    return lines;
+    return detail::newlines_avx2(held.base);
   }
 };
 #endif
 
 // Makes the window of the 64 bytes at `at`, all in hand.
-template <WindowKind kind, class Windows, bool with_newlines>
+template <WindowKind kind, class Windows>
 void make_window(const unsigned char* at, HeldWindow& held) noexcept {
   held.base = at;
-  Windows::template make<kind, with_newlines>(at, held.masks);
+  Windows::template make<kind>(at, held.masks);
 }
 
 // Makes sure that `held` covers `pos()`; false when fewer than 64 bytes are
 // in hand there.
-template <WindowKind kind, class Windows, bool with_newlines>
+template <WindowKind kind, class Windows>
 bool hold_window(InputStream& in, HeldWindow& held) {
   const unsigned char* pos = in.pos();
   if (held.valid && held.fills == in.fills() && pos >= held.base && pos < held.base + kWindowSize) {
@@ -370,7 +343,7 @@ bool hold_window(InputStream& in, HeldWindow& held) {
   if (in.end() - pos < kWindowSize) return false;
   held.fills = in.fills();
   held.valid = true;
-  make_window<kind, Windows, with_newlines>(pos, held);
+  make_window<kind, Windows>(pos, held);
   return true;
 }
 
@@ -453,27 +426,25 @@ bool finishes(int c, std::int64_t& track) noexcept {
 // their own as they are: braces, a ";", a "#" that opens nothing and a "/"
 // that opens no comment; literals and comments that end within a window are
 // passed over from the masks too. What the walk changes is kept in locals
-// and written back where it leaves: newlines are counted then, and
-// `at_line_start` is settled only where the walk leaves the run of windows.
+// and written back where it leaves, and `at_line_start` is settled only
+// where the walk leaves the run of windows.
 // The walk has finished when a byte that `finishes` the block or statement
 // has been taken. Otherwise fewer than 64 bytes are in hand after the
 // window, or a stop for the rules (a quote, a backslash, a comment, a
 // directive) is at `pos()`, or there is no window at all.
-template <WindowKind kind, class Windows, bool counts_lines, bool counts_after = false>
+template <WindowKind kind, class Windows>
 WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, HeldWindow& held,
                     bool noting) {
-  if (!hold_window<kind, Windows, counts_lines>(in, held)) {
+  if (!hold_window<kind, Windows>(in, held)) {
     close_run(held, in, state);
     return WalkEnd::no_window;
   }
   const unsigned char* const end_in_hand = in.end();
-  const unsigned char* const entry = in.pos();
   const unsigned char* run_begin = held.run_open ? held.run_begin : in.pos();
   bool run_line_start = held.run_open ? held.run_line_start : state.at_line_start;
   int from = static_cast<int>(in.pos() - held.base);
   std::int64_t depth = track;
   std::uint64_t literals = 0;
-  std::int64_t lines = 0;
   WalkEnd result = WalkEnd::window_used;
   int left_at = kWindowSize;  // where the walk leaves the window
   for (;;) {
@@ -510,20 +481,18 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
         continue;
       }
       // A literal or comment that ends within the window is passed over
-      // here; its newlines are among the window's.
+      // here.
       int end = -1;
       bool line_start = false;
       if (state.literal_quote == 0 && c != '\\' && at + 1 < kWindowSize) {
         if (c != '/') {
-          end = literal_end_in_window<Windows>(held, at,
-                                               Windows::template newlines<counts_lines>(held));
+          end = literal_end_in_window<Windows>(held, at, Windows::newlines(held));
           literals += end >= 0 ? 1 : 0;
         } else if (stop[1] == '*') {
           end = comment_end_in_window<Windows>(held, at);
           line_start = line_start_after(run_begin, stop, run_line_start);
         } else if (stop[1] == '/') {
-          end = line_comment_end_in_window<Windows>(held, at,
-                                                    Windows::template newlines<counts_lines>(held));
+          end = line_comment_end_in_window<Windows>(held, at, Windows::newlines(held));
           line_start = true;  // the newline that ends it is delivered
         } else {
           // A "/" that opens no comment is taken as it is.
@@ -560,11 +529,6 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       }
       break;
     }
-    // The newlines of the window between `from` and where the walk leaves it.
-    if constexpr (counts_lines) {
-      lines +=
-          Windows::count(held.masks.newlines & Windows::below(left_at) & ~Windows::below(from));
-    }
     if (result != WalkEnd::window_used) break;
     const unsigned char* const next = rebase != nullptr ? rebase : base + kWindowSize;
     if (end_in_hand - next < kWindowSize) {
@@ -574,16 +538,12 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
       left_at = static_cast<int>(next - base);
       break;
     }
-    make_window<kind, Windows, counts_lines>(next, held);
+    make_window<kind, Windows>(next, held);
     from = 0;
     left_at = kWindowSize;
   }
   track = depth;
   state.literals += literals;
-  state.line_number += lines;
-  if constexpr (counts_after) {
-    state.line_number += Windows::newlines_between(entry, held.base + left_at, end_in_hand);
-  }
   in.advance_to(held.base + left_at);
   if (result == WalkEnd::finished) {
     state.at_line_start = false;
@@ -619,7 +579,7 @@ namespace {
 // Reads a brace block (whose opening brace has been read) or a statement up
 // to the byte that `finishes` it, window by window where 64 bytes are in hand
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
-template <WindowKind kind, class Windows, bool counts_lines, bool counts_after = false>
+template <WindowKind kind, class Windows>
 std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
   constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
@@ -628,8 +588,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
-    const WalkEnd walk =
-        walk_window<kind, Windows, counts_lines, counts_after>(in, state, track, held, noting);
+    const WalkEnd walk = walk_window<kind, Windows>(in, state, track, held, noting);
     if (walk == WalkEnd::finished) return track;
     if (walk == WalkEnd::window_used) continue;
     const unsigned char* stop = in.pos();
@@ -670,42 +629,32 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
 #ifdef DCLSIFT_VECTOR_SCAN
 // The block walk compiled for AVX2, with everything it calls in this file
 // inlined into it, so that its windows are made in place.
-template <bool counts_after>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] bool skip_brace_block_avx2(InputStream& in,
                                                                               ReaderState& state) {
-  return read_until_finished<WindowKind::block_body, Avx2Windows, false, counts_after>(in, state,
-                                                                                       1) == 0;
+  return read_until_finished<WindowKind::block_body, Avx2Windows>(in, state, 1) == 0;
 }
 #endif
-
-// The block walk of this build and processor.
-template <bool counts_lines>
-bool skip_brace_block_walk(InputStream& in, ReaderState& state) {
-#ifdef DCLSIFT_VECTOR_SCAN
-  // The AVX2 walk makes its windows without their newlines, and one that
-  // keeps line numbers counts those of what it took when it leaves.
-  if (byte_scan_has_avx2()) return skip_brace_block_avx2<counts_lines>(in, state);
-#endif
-  return read_until_finished<WindowKind::block_body, PortableWindows, counts_lines>(in, state, 1) ==
-         0;
-}
 
 }  // namespace
 
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state) {
-  // Most of the input is in blocks: without anyone to read the line numbers,
-  // their windows count no newlines.
-  const bool closed = state.counts_lines ? skip_brace_block_walk<true>(in, state)
-                                         : skip_brace_block_walk<false>(in, state);
+  bool closed = false;
+#ifdef DCLSIFT_VECTOR_SCAN
+  if (byte_scan_has_avx2()) {
+    closed = skip_brace_block_avx2(in, state);
+  } else {
+    closed = read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
+  }
+#else
+  closed = read_until_finished<WindowKind::block_body, PortableWindows>(in, state, 1) == 0;
+#endif
   state.block_depth = 0;
   return closed;
 }
 
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) {
   return static_cast<int>(
-      state.counts_lines
-          ? read_until_finished<WindowKind::statement, PortableWindows, true>(in, state, 0)
-          : read_until_finished<WindowKind::statement, PortableWindows, false>(in, state, 0));
+      read_until_finished<WindowKind::statement, PortableWindows>(in, state, 0));
 }
 
 }  // namespace dclsift

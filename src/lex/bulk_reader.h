@@ -7,16 +7,17 @@ namespace dclsift {
 
 /// The character reader in bulk: the same rules as `read_source_char` and
 /// the layers below it, but comments, literals, preprocessor lines and
-/// brace blocks are scanned in place in the stream's buffer, in large steps,
-/// with newlines counted in bulk; each byte that matters goes to the same
-/// rule as in the plain reader. Both forms leave the stream, `line_number`,
-/// `at_line_start` and `literal_quote` alike after every character.
+/// brace blocks are scanned in place in the stream's buffer, in large steps;
+/// each byte that matters goes to the same rule as in the plain reader. Both
+/// forms leave the stream, `at_line_start` and `literal_quote` alike after
+/// every character (line numbers come from the stream's position).
 ///
 /// Where the bytes are scanned in place, and what stands for which plain
 /// rule:
 /// - A brace block (`skip_brace_block_bulk`, for `skip_brace_block` over
 ///   `read_source_char`): 64-byte windows (`window_block_body`), bit masks
-///   of the stops and of the newlines; the walk goes from window to window
+///   of the stops (and of the newlines, which cut literals and end line
+///   comments); the walk goes from window to window
 ///   while 64 bytes are in hand. `{`, `}`, a `#` not at a line start and a
 ///   `/` that opens no comment are taken from the masks (`walk_window`), and
 ///   so are literals and comments that end within the window; one that runs
@@ -36,7 +37,6 @@ namespace dclsift {
 /// - A preprocessor line: `scan_directive`, to its newline; a `/` that opens
 ///   no comment (an include path) is passed over; a backslash, and a `/`
 ///   before `*` or `/`, go to `read_uncommented_bulk`.
-/// Newlines are counted with a population count of the mask, and
 /// `at_line_start` is worked out only where it is needed, from the bytes
 /// before a stop (`line_start_after`: indentation keeps it, a newline sets
 /// it, anything else clears it). The tokenizer's fast paths over these
@@ -97,7 +97,6 @@ inline bool passes_through(unsigned char byte, const ReaderState& state) noexcep
 inline void take_plain_byte(unsigned char byte, ReaderState& state) noexcept {
   const std::uint8_t classes = kCharClasses[byte];
   if ((classes & kNewline) != 0) {
-    ++state.line_number;
     state.at_line_start = true;
   } else {
     state.at_line_start = state.at_line_start && (classes & kIndentation) != 0;

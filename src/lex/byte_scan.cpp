@@ -1,5 +1,6 @@
 #include "lex/byte_scan.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -60,20 +61,14 @@ struct CommentStops {
 // One byte at a time: the reference form, and the tail of the window forms.
 template <class Filter>
 const unsigned char* scan_filtered_plain(const unsigned char* from, const unsigned char* p,
-                                         const unsigned char* end,
-                                         std::int64_t* newlines) noexcept {
-  std::int64_t lines = 0;
-  for (; p < end && !(Filter::Set::test(*p) && Filter::keeps(p, from, end)); ++p) {
-    lines += *p == '\n';
-  }
-  if (newlines != nullptr) *newlines += lines;
+                                         const unsigned char* end) noexcept {
+  while (p < end && !(Filter::Set::test(*p) && Filter::keeps(p, from, end))) ++p;
   return p;
 }
 
 template <class Set>
-const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end,
-                                std::int64_t* newlines) noexcept {
-  return scan_filtered_plain<AllStops<Set>>(p, p, end, newlines);
+const unsigned char* scan_plain(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_filtered_plain<AllStops<Set>>(p, p, end);
 }
 
 template <class Set>
@@ -83,7 +78,6 @@ void window_plain(const unsigned char* p, ByteWindow& window) noexcept {
     window.stops |= std::uint64_t{Set::test(p[i])} << i;
     window.newlines |= std::uint64_t{p[i] == '\n'} << i;
   }
-  window.newline_count = count_bits(window.newlines);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -108,7 +102,7 @@ void window_sse2(const unsigned char* p, ByteWindow& window) noexcept {
     stops |= std::uint64_t{hits} << i;
     newlines |= std::uint64_t{lines} << i;
   }
-  window = {stops, newlines, count_bits(newlines)};
+  window = {stops, newlines};
 }
 
 template <class Set>
@@ -155,43 +149,36 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 // How `scan_filtered` makes its windows and counts the bits of a mask: with
 // the instructions chosen as the program runs, or inline with AVX2's.
 struct PortableWindows : detail::PortableBits {
-  template <class Set, bool with_newlines>
+  template <class Set>
   static void make(const unsigned char* p, ByteWindow& found) noexcept {
     window<Set>(p, found);
   }
 };
 
 // Window by window up to the first stop that the filter keeps (the others
-// are passed over within the window), then byte by byte in the tail. Without
-// `newlines` (`counted` false) the windows may be made without theirs.
-template <class Filter, class Windows, bool counted>
-const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end,
-                                   std::int64_t* newlines) noexcept {
+// are passed over within the window), then byte by byte in the tail.
+template <class Filter, class Windows>
+const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end) noexcept {
   const unsigned char* const from = p;
-  std::int64_t lines = 0;
   for (; end - p >= kWindowSize; p += kWindowSize) {
     ByteWindow found;
-    Windows::template make<typename Filter::Set, counted>(p, found);
+    Windows::template make<typename Filter::Set>(p, found);
     for (std::uint64_t stops = found.stops; stops != 0; stops &= stops - 1) {
       const int at = std::countr_zero(stops);
-      if (Filter::keeps(p + at, from, end)) {
-        if (newlines != nullptr)
-          *newlines += lines + Windows::count(found.newlines & Windows::below(at));
-        return p + at;
-      }
+      if (Filter::keeps(p + at, from, end)) return p + at;
     }
-    lines += found.newline_count;
   }
-  if (newlines != nullptr) *newlines += lines;
-  return scan_filtered_plain<Filter>(from, p, end, newlines);
+  return scan_filtered_plain<Filter>(from, p, end);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
+// Its windows are made without their newlines (but where a newline is a
+// stop).
 struct Avx2Windows : detail::Avx2Bits {
-  template <class Set, bool with_newlines>
+  template <class Set>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
                                                         ByteWindow& found) noexcept {
-    if constexpr (with_newlines || Set::test('\n')) {
+    if constexpr (Set::test('\n')) {
       window_avx2_inline<Set>(p, found);
     } else {
       window_stops_avx2_inline<Set>(p, found);
@@ -200,26 +187,24 @@ struct Avx2Windows : detail::Avx2Bits {
 };
 
 // The scan compiled for AVX2, its windows made in place.
-template <class Filter, bool counted>
+template <class Filter>
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::flatten]] const unsigned char* scan_filtered_avx2(
-    const unsigned char* p, const unsigned char* end, std::int64_t* newlines) noexcept {
-  return scan_filtered<Filter, Avx2Windows, counted>(p, end, newlines);
+    const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_filtered<Filter, Avx2Windows>(p, end);
 }
 #endif
 
-template <class Filter, bool counted = true>
-const unsigned char* scan_with(const unsigned char* p, const unsigned char* end,
-                               std::int64_t* newlines) noexcept {
+template <class Filter>
+const unsigned char* scan_with(const unsigned char* p, const unsigned char* end) noexcept {
 #ifdef DCLSIFT_VECTOR_SCAN
-  if (has_avx2()) return scan_filtered_avx2<Filter, counted>(p, end, newlines);
+  if (has_avx2()) return scan_filtered_avx2<Filter>(p, end);
 #endif
-  return scan_filtered<Filter, PortableWindows, counted>(p, end, newlines);
+  return scan_filtered<Filter, PortableWindows>(p, end);
 }
 
 template <class Set>
-const unsigned char* scan(const unsigned char* p, const unsigned char* end,
-                          std::int64_t* newlines) noexcept {
-  return scan_with<AllStops<Set>>(p, end, newlines);
+const unsigned char* scan(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_with<AllStops<Set>>(p, end);
 }
 
 }  // namespace
@@ -232,42 +217,33 @@ void window_statement(const unsigned char* p, ByteWindow& result) noexcept {
   window<Statement>(p, result);
 }
 
-const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
-                                     std::int64_t& newlines) noexcept {
-  return scan<BlockBody>(p, end, &newlines);
+const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan<BlockBody>(p, end);
 }
 
-const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
-                                    std::int64_t& newlines) noexcept {
-  return scan<Statement>(p, end, &newlines);
-}
-
-const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
-                                  std::int64_t& newlines) noexcept {
-  return scan_with<CommentStops>(p, end, &newlines);
+const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan<Statement>(p, end);
 }
 
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_with<CommentStops, false>(p, end, nullptr);
+  return scan_with<CommentStops>(p, end);
 }
 
-const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
-                                  std::int64_t& newlines) noexcept {
-  return quote == '"' ? scan<StringLiteral>(p, end, &newlines)
-                      : scan<CharLiteral>(p, end, &newlines);
+const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end,
+                                  int quote) noexcept {
+  return quote == '"' ? scan<StringLiteral>(p, end) : scan<CharLiteral>(p, end);
 }
 
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan<LineComment>(p, end, nullptr);
+  return scan<LineComment>(p, end);
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_with<DirectiveStops>(p, end, nullptr);
+  return scan_with<DirectiveStops>(p, end);
 }
 
-const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
-                                      std::int64_t& newlines) noexcept {
-  return scan_with<PassedOverStops>(p, end, &newlines);
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_with<PassedOverStops>(p, end);
 }
 
 #ifdef DCLSIFT_VECTOR_SCAN
@@ -277,16 +253,65 @@ bool byte_scan_has_avx2() noexcept {
 
 namespace {
 
+[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline std::uint32_t newline_lanes_avx2(
+    const unsigned char* at) noexcept {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+}
+
+// A run shorter than 32 bytes, and the last bytes of a longer one, are counted in one window that
+// ends where they end (or begins where they begin), the bytes outside them masked off.
 [[gnu::target(DCLSIFT_AVX2_TARGET)]] std::size_t count_newlines_avx2(
-    const unsigned char* p, const unsigned char* end) noexcept {
-  const __m256i newline = _mm256_set1_epi8('\n');
-  std::size_t count = 0;
-  for (; end - p >= 32; p += 32) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const auto lanes = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, newline)));
-    count += static_cast<std::size_t>(std::popcount(lanes));
+    const unsigned char* p, const unsigned char* end, const unsigned char* lo,
+    const unsigned char* hi) noexcept {
+  const std::ptrdiff_t length = end - p;
+  if (length < 32) {
+    if (length == 0) return 0;
+    const auto n = static_cast<int>(length);
+    if (end - lo >= 32) {
+      return static_cast<std::size_t>(std::popcount(newline_lanes_avx2(end - 32) >> (32 - n)));
+    }
+    if (hi - p >= 32) {
+      return static_cast<std::size_t>(
+          std::popcount(newline_lanes_avx2(p) & ((std::uint32_t{1} << n) - 1)));
+    }
+    return scalar::count_newlines(p, end, lo, hi);
   }
-  return count + scalar::count_newlines(p, end);
+  std::size_t count = 0;
+  // 128 bytes a round, each lane adding up its newlines (a compare is -1
+  // where one is), for up to 63 rounds before the lanes are summed.
+  const __m256i newline = _mm256_set1_epi8('\n');
+  while (end - p >= 128) {
+    __m256i counts = _mm256_setzero_si256();
+    const unsigned char* const stop = p + std::min<std::ptrdiff_t>((end - p) / 128, 63) * 128;
+    for (; p != stop; p += 128) {
+      const auto* const at = reinterpret_cast<const __m256i*>(p);
+      const __m256i first = _mm256_add_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), newline),
+                                            _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), newline));
+      const __m256i second =
+          _mm256_add_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 2), newline),
+                          _mm256_cmpeq_epi8(_mm256_loadu_si256(at + 3), newline));
+      counts = _mm256_sub_epi8(counts, _mm256_add_epi8(first, second));
+    }
+    const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
+    count +=
+        static_cast<std::size_t>(_mm256_extract_epi64(sums, 0) + _mm256_extract_epi64(sums, 1) +
+                                 _mm256_extract_epi64(sums, 2) + _mm256_extract_epi64(sums, 3));
+  }
+  for (; end - p >= 64; p += 64) {
+    count += static_cast<std::size_t>(
+        std::popcount(newline_lanes_avx2(p) | std::uint64_t{newline_lanes_avx2(p + 32)} << 32));
+  }
+  if (end - p >= 32) {
+    count += static_cast<std::size_t>(std::popcount(newline_lanes_avx2(p)));
+    p += 32;
+  }
+  if (p != end) {
+    const auto rest = static_cast<int>(end - p);
+    count += static_cast<std::size_t>(std::popcount(newline_lanes_avx2(end - 32) >> (32 - rest)));
+  }
+  return count;
 }
 
 // Sixteen lanes of byte counts, each at most 255, summed.
@@ -296,9 +321,28 @@ std::size_t sum_lanes(__m128i counts) noexcept {
          static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
 }
 
+unsigned newline_lanes_sse2(const unsigned char* at) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+}
+
 // SSE2 has no count of bits: each lane counts its newlines, a compare being
-// -1 where one is, for up to 255 rounds at a time.
-std::size_t count_newlines_sse2(const unsigned char* p, const unsigned char* end) noexcept {
+// -1 where one is, for up to 255 rounds at a time. Short runs and the last
+// bytes are counted as in the AVX2 form, in windows of 16.
+std::size_t count_newlines_sse2(const unsigned char* p, const unsigned char* end,
+                                const unsigned char* lo, const unsigned char* hi) noexcept {
+  const std::ptrdiff_t length = end - p;
+  if (length < 16) {
+    if (length == 0) return 0;
+    const auto n = static_cast<int>(length);
+    if (end - lo >= 16) {
+      return static_cast<std::size_t>(count_bits(newline_lanes_sse2(end - 16) >> (16 - n)));
+    }
+    if (hi - p >= 16) {
+      return static_cast<std::size_t>(count_bits(newline_lanes_sse2(p) & ((1u << n) - 1)));
+    }
+    return scalar::count_newlines(p, end, lo, hi);
+  }
   const __m128i newline = _mm_set1_epi8('\n');
   std::size_t count = 0;
   while (end - p >= 16) {
@@ -309,17 +353,31 @@ std::size_t count_newlines_sse2(const unsigned char* p, const unsigned char* end
     }
     count += sum_lanes(counts);
   }
-  return count + scalar::count_newlines(p, end);
+  if (p != end) {
+    const auto rest = static_cast<int>(end - p);
+    count += static_cast<std::size_t>(count_bits(newline_lanes_sse2(end - 16) >> (16 - rest)));
+  }
+  return count;
 }
 
 }  // namespace
 
-std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
-  return has_avx2() ? count_newlines_avx2(p, end) : count_newlines_sse2(p, end);
+NewlineCounter newline_counter() noexcept {
+  return has_avx2() ? count_newlines_avx2 : count_newlines_sse2;
+}
+
+std::vector<NewlineCounter> newline_counters() {
+  std::vector<NewlineCounter> counters = {scalar::count_newlines, count_newlines_sse2};
+  if (has_avx2()) counters.push_back(count_newlines_avx2);
+  return counters;
 }
 #else
-std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
-  return scalar::count_newlines(p, end);
+NewlineCounter newline_counter() noexcept {
+  return scalar::count_newlines;
+}
+
+std::vector<NewlineCounter> newline_counters() {
+  return {scalar::count_newlines};
 }
 #endif
 
@@ -377,45 +435,41 @@ std::vector<WindowForm> window_forms() {
 
 namespace scalar {
 
-const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
-                                     std::int64_t& newlines) noexcept {
-  return scan_plain<BlockBody>(p, end, &newlines);
+const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_plain<BlockBody>(p, end);
 }
 
-const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
-                                    std::int64_t& newlines) noexcept {
-  return scan_plain<Statement>(p, end, &newlines);
+const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_plain<Statement>(p, end);
 }
 
-const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
-                                  std::int64_t& newlines) noexcept {
-  return scan_filtered_plain<CommentStops>(p, p, end, &newlines);
+const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_filtered_plain<CommentStops>(p, p, end);
 }
 
-const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
-                                  std::int64_t& newlines) noexcept {
-  return quote == '"' ? scan_plain<StringLiteral>(p, end, &newlines)
-                      : scan_plain<CharLiteral>(p, end, &newlines);
+const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end,
+                                  int quote) noexcept {
+  return quote == '"' ? scan_plain<StringLiteral>(p, end) : scan_plain<CharLiteral>(p, end);
 }
 
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_plain<LineComment>(p, end, nullptr);
+  return scan_plain<LineComment>(p, end);
 }
 
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept {
-  return scan_filtered_plain<DirectiveStops>(p, p, end, nullptr);
+  return scan_filtered_plain<DirectiveStops>(p, p, end);
 }
 
-const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
-                                      std::int64_t& newlines) noexcept {
-  return scan_filtered_plain<PassedOverStops>(p, p, end, &newlines);
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end) noexcept {
+  return scan_filtered_plain<PassedOverStops>(p, p, end);
 }
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {
   return detail::scan_name_plain(p, end);
 }
 
-std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept {
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end,
+                           const unsigned char* /*lo*/, const unsigned char* /*hi*/) noexcept {
   std::size_t count = 0;
   for (; p != end; ++p) count += *p == '\n' ? 1 : 0;
   return count;

@@ -31,12 +31,10 @@
 namespace dclsift {
 
 /// A window of 64 bytes in hand, as bit masks (bit i for the byte at i): the
-/// bytes that a scan stops at, and the newlines; and how many newlines there
-/// are, counted where the processor has an instruction for it.
+/// bytes that a scan stops at, and the newlines.
 struct ByteWindow {
   std::uint64_t stops = 0;
   std::uint64_t newlines = 0;
-  int newline_count = 0;
 };
 
 inline constexpr int kWindowSize = 64;
@@ -155,13 +153,12 @@ template <class Set>
                         lines_low);
   half_window_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), stops_high,
                         lines_high);
-  const std::uint64_t lines = lines_low | std::uint64_t{lines_high} << 32;
-  window = {stops_low | std::uint64_t{stops_high} << 32, lines,
-            static_cast<int>(__builtin_popcountll(lines))};
+  window = {stops_low | std::uint64_t{stops_high} << 32,
+            lines_low | std::uint64_t{lines_high} << 32};
 }
 
-// The stops of 64 bytes without their newlines, for a walk that counts no
-// lines; a literal or comment that needs the newlines asks `newlines_avx2`.
+// The stops of 64 bytes without their newlines; a literal or comment that
+// needs the newlines asks `newlines_avx2`.
 template <class Set>
 [[gnu::target("avx2"), gnu::always_inline]] inline unsigned half_window_stops_avx2(
     __m256i v) noexcept {
@@ -180,7 +177,7 @@ template <class Set>
       half_window_stops_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
   const unsigned high =
       half_window_stops_avx2<Set>(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
-  window = {low | std::uint64_t{high} << 32, 0, 0};
+  window = {low | std::uint64_t{high} << 32, 0};
 }
 
 // The newlines of the 64 bytes at `p`.
@@ -219,13 +216,8 @@ struct PortableBits {
 /// Whether the processor has AVX2 (asked once, when the program starts).
 bool byte_scan_has_avx2() noexcept;
 
-/// `window_block_body` for code compiled for AVX2, which may inline it.
-[[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_block_body_avx2(
-    const unsigned char* p, ByteWindow& window) noexcept {
-  detail::window_avx2_inline<detail::BlockBody>(p, window);
-}
-
-/// The same without the newlines (`newlines` and `newline_count` are 0).
+/// `window_block_body` for code compiled for AVX2, which may inline it,
+/// without the newlines (`newlines` is 0).
 [[gnu::target(DCLSIFT_AVX2_TARGET), gnu::always_inline]] inline void window_block_body_stops_avx2(
     const unsigned char* p, ByteWindow& window) noexcept {
   detail::window_stops_avx2_inline<detail::BlockBody>(p, window);
@@ -239,9 +231,8 @@ void window_block_body(const unsigned char* p, ByteWindow& window) noexcept;
 void window_statement(const unsigned char* p, ByteWindow& window) noexcept;
 
 /// Bulk scans over bytes in hand. Each returns the first byte in [p, end)
-/// that the scan stops at, or `end` when there is none; the scans that take
-/// `newlines` add to it the number of newline bytes before that point. They
-/// read nothing outside [p, end).
+/// that the scan stops at, or `end` when there is none. They read nothing
+/// outside [p, end).
 ///
 /// The vector forms (SSE2 on x86-64, or AVX2 where the processor has it,
 /// chosen when the program runs) and the plain byte-at-a-time forms in
@@ -249,24 +240,20 @@ void window_statement(const unsigned char* p, ByteWindow& window) noexcept;
 /// for any other processor, uses the plain forms only.
 
 /// Inside a brace block: "{", "}", a quote, "/", backslash or "#".
-const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
-                                     std::int64_t& newlines) noexcept;
+const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept;
 
 /// Skipping a statement: ";", "{", a quote, "/", backslash or "#".
-const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
-                                    std::int64_t& newlines) noexcept;
+const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept;
 
 /// Inside a block comment: a "/" right after a star, which ends it, or a
 /// "/" at `p` itself, whose star (if any) came before `p`; any other "/" is
-/// passed over. Without `newlines`, they are not counted.
-const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
-                                  std::int64_t& newlines) noexcept;
+/// passed over.
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept;
 
 /// Inside a literal opened by `quote` (an apostrophe or a double quote): that
 /// quote, a backslash or a newline (which ends the literal).
-const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
-                                  std::int64_t& newlines) noexcept;
+const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end,
+                                  int quote) noexcept;
 
 /// Inside a line comment: a newline or a backslash.
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept;
@@ -278,17 +265,25 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
 
 /// In a group passed over: a "#", a backslash or a "/" that may open a
 /// comment, as `scan_directive` takes it, across lines.
-const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
-                                      std::int64_t& newlines) noexcept;
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end) noexcept;
 
-/// How many newlines the bytes from `p` to `end` hold: 32 or 16 bytes at a
-/// time, as the processor allows. Line numbers are counted by it, from the
-/// positions that the reading reaches.
-std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept;
+/// Counts how many newlines the bytes from `p` to `end` hold, where all the
+/// bytes from `lo` to `hi` (around them) may be read: 32 or 16 bytes at a
+/// time, as the processor allows, and a short run in one window that
+/// reaches past it. Line numbers are counted so, from the positions that the
+/// reading reaches.
+using NewlineCounter = std::size_t (*)(const unsigned char* p, const unsigned char* end,
+                                       const unsigned char* lo, const unsigned char* hi) noexcept;
+/// The counter for this processor.
+NewlineCounter newline_counter() noexcept;
+/// Every counter that this build has and this processor can run, the plain
+/// one first, for the tests.
+std::vector<NewlineCounter> newline_counters();
 
 namespace scalar {
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
-std::size_t count_newlines(const unsigned char* p, const unsigned char* end) noexcept;
+std::size_t count_newlines(const unsigned char* p, const unsigned char* end,
+                           const unsigned char* lo, const unsigned char* hi) noexcept;
 }  // namespace scalar
 
 namespace detail {
@@ -358,18 +353,14 @@ std::vector<WindowForm> window_forms();
 
 namespace scalar {
 
-const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end,
-                                     std::int64_t& newlines) noexcept;
-const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end,
-                                    std::int64_t& newlines) noexcept;
-const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end,
-                                  std::int64_t& newlines) noexcept;
-const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end, int quote,
-                                  std::int64_t& newlines) noexcept;
+const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end,
+                                  int quote) noexcept;
 const unsigned char* scan_line_comment(const unsigned char* p, const unsigned char* end) noexcept;
 const unsigned char* scan_directive(const unsigned char* p, const unsigned char* end) noexcept;
-const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end,
-                                      std::int64_t& newlines) noexcept;
+const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end) noexcept;
 
 }  // namespace scalar
 

@@ -6,17 +6,17 @@
 
 namespace dclsift {
 
-int read_unescaped(InputStream& in, ReaderState& state) noexcept {
+int read_unescaped(InputStream& in, ReaderState& /*state*/) noexcept {
   DropRecord nothing;
-  return read_unescaped_recording(in, state, nothing);
+  return read_unescaped_recording(in, nothing);
 }
 
 // The opening star cannot also be the star of the closing pair.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept {
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   bool after_star = false;
   for (;;) {
-    const int c = read_byte(in, state);
+    const int c = in.get();
     if (c < 0) {
       note_unclosed(state, Unclosed::comment, line);
       return false;
@@ -39,11 +39,9 @@ int skip_line_comment(InputStream& in, ReaderState& state) noexcept {
 void reset_reader_state(ReaderState& state) noexcept {
   Conditions* const conditions = state.conditions;
   MacroNames* const macros = state.macros;
-  const bool counts_lines = state.counts_lines;
   state = ReaderState{};
   state.conditions = conditions;
   state.macros = macros;
-  state.counts_lines = counts_lines;
 }
 
 int skip_directive_rest(InputStream& in, ReaderState& state) noexcept {
@@ -73,7 +71,7 @@ int read_source_char(InputStream& in, ReaderState& state) {
   // backslash removes cuts it, as compilers end it: the newline is read
   // again after the "0", like any newline.
   state.literal_quote = c;
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   do {
     c = read_uncommented(in, state);
     if (c < 0) {
@@ -81,7 +79,6 @@ int read_source_char(InputStream& in, ReaderState& state) {
       return -1;
     }
     if (c == '\n') {
-      --state.line_number;
       in.unget(c);
       break;
     }

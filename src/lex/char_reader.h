@@ -25,11 +25,6 @@ inline constexpr std::int64_t kNoHead = INT64_MIN;
 /// The reading state of the input being read. The driver keeps one for the
 /// whole run and resets it before each named input.
 struct ReaderState {
-  std::int64_t line_number = 1;  // line of the next unread byte (see `counts_lines`)
-  // Whether `line_number` is kept everywhere. Only what -n writes and -w
-  // warns of reads it; without them the walk over blocks and statements
-  // counts no newlines, and `line_number` falls behind.
-  bool counts_lines = true;
   bool at_line_start = true;     // the last source character was a newline
   int literal_quote = 0;         // quote of the literal being read, or 0
   int lookahead = ' ';           // the character after the last token
@@ -87,21 +82,6 @@ inline void note_unclosed(ReaderState& state, Unclosed what, std::int64_t line) 
   state.unclosed_line = line;
 }
 
-/// The line that the reading of `in` has reached: that of `in.pos()`, 0 when
-/// the lines are not counted.
-inline std::int64_t line_now(InputStream& in, const ReaderState& state) noexcept {
-  const std::int64_t line = in.line();
-  if (line != 0 && state.counts_lines && line != state.line_number) __builtin_trap();
-  return line;
-}
-
-/// The next byte of `in`, 0 to 255, or -1 at end of input. Counts newlines.
-inline int read_byte(InputStream& in, ReaderState& state) noexcept {
-  const int c = in.get();
-  if (c == '\n') ++state.line_number;
-  return c;
-}
-
 /// The rest of a block comment whose "/*" has been read; false if the input
 /// ends first.
 bool skip_comment(InputStream& in, ReaderState& state) noexcept;
@@ -127,16 +107,17 @@ struct DropRecord {
 /// takes both, so that a line continuation in a CRLF file still works.
 /// `record` hears of each pair dropped.
 template <class Record>
-int read_unescaped_recording(InputStream& in, ReaderState& state, Record& record) {
-  int c = read_byte(in, state);
+int read_unescaped_recording(InputStream& in, Record& record) {
+  int c = in.get();
   while (c == '\\') {
-    const int dropped = read_byte(in, state);
-    c = read_byte(in, state);
-    if (dropped == '\r' && c == '\n') c = read_byte(in, state);
+    const int dropped = in.get();
+    c = in.get();
+    if (dropped == '\r' && c == '\n') c = in.get();
     record.pair(dropped);
   }
   return c;
 }
+/// The same, for the readers that pass the reading state along.
 int read_unescaped(InputStream& in, ReaderState& state) noexcept;
 
 /// The next byte after backslash pairs and comments have been removed, or
@@ -144,16 +125,15 @@ int read_unescaped(InputStream& in, ReaderState& state) noexcept;
 template <class Record>
 int read_uncommented_recording(InputStream& in, ReaderState& state, Record& record) {
   for (;;) {
-    const int c = read_unescaped_recording(in, state, record);
+    const int c = read_unescaped_recording(in, record);
     if (c != '/' || state.literal_quote != 0) return c;
-    const int next = read_byte(in, state);
+    const int next = in.get();
     if (next == '/') {
       record.comment();
       return skip_line_comment(in, state);
     }
     if (next != '*') {
       // An ordinary slash: the byte after it is read again by the next call.
-      if (next == '\n') --state.line_number;
       in.unget(next);
       return c;
     }

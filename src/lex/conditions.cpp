@@ -269,7 +269,7 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
   const std::string_view keyword(reinterpret_cast<const char*>(word),
                                  static_cast<std::size_t>(end - word));
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   if (kind == Keyword::closing) {
     in.advance_to(end);
     const int c = skip_rest(in, state);
@@ -306,7 +306,6 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   const std::string_view rest(reinterpret_cast<const char*>(end),
                               static_cast<std::size_t>(line_end - end));
   in.advance_to(line_end + 1);
-  ++state.line_number;
   if (!truth) truth = decide(keyword, rest, line);
   open_deciding(*truth);
   return *truth == Truth::is_false ? pass_over_false_branch(in, state) : '\n';
@@ -350,7 +349,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   const unsigned char* const word = in.pos();
   Keyword kind = Keyword::other;
   const unsigned char* const end = conditional_keyword_in_hand(in, kind);
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   if (end != nullptr && kind == Keyword::closing) {
     // A third of the conditional lines are "#endif": the group closes.
     in.advance_to(end);
@@ -387,7 +386,6 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   raw_.clear();
   raw_.append(reinterpret_cast<const char*>(word), static_cast<std::size_t>(line_end - word));
   in.advance_to(line_end + 1);
-  ++state.line_number;
   const std::string_view text(raw_);
   const std::size_t keyword_end = keyword.size();
   if (settings_ != nullptr) {
@@ -415,7 +413,6 @@ int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
       {reinterpret_cast<const char*>(end), static_cast<std::size_t>(line_end - end)});
   if (state.macros == nullptr) {
     in.advance_to(line_end + 1);
-    ++state.line_number;
     return '\n';
   }
   return learn_macros_from(in, state, skip_rest);
@@ -423,7 +420,7 @@ int Conditions::read_guard_definition(InputStream& in, ReaderState& state,
 
 int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
                                         int (*skip_rest)(InputStream&, ReaderState&)) {
-  const std::int64_t line = line_now(in, state);
+  const std::int64_t line = in.line();
   raw_.clear();
   std::size_t keyword_begin = 0;
   std::size_t keyword_end = 0;
@@ -689,8 +686,8 @@ namespace {
 enum class PassedOver { directive, rules, end };
 
 // In a group passed over, on the bulk path: passes over, in hand, every
-// line up to the next "#", backslash or "/" that may open a comment,
-// counting their newlines, and block comments (by the bulk reader, whose
+// line up to the next "#", backslash or "/" that may open a comment, and
+// block comments (by the bulk reader, whose
 // rules for them are the plain reader's). `line_start` says whether the
 // reading stands at the start of a line, but for indentation, and is kept
 // up to date. Returns `directive` when it took the "#" of a directive line,
@@ -701,9 +698,7 @@ PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_sta
   for (;;) {
     const unsigned char* const end = in.end();
     const unsigned char* const p = in.pos();
-    std::int64_t lines = 0;
-    const unsigned char* const stop = scan_passed_over(p, end, lines);
-    state.line_number += lines;
+    const unsigned char* const stop = scan_passed_over(p, end);
     // Only indentation between the line's start and the stop keeps it.
     const unsigned char* before = stop;
     while (before != p && is_indentation(before[-1])) --before;
@@ -755,7 +750,7 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
       }
       continue;
     }
-    const std::int64_t line = line_now(in, state);
+    const std::int64_t line = in.line();
     // On the bulk path a directive line whose keyword lies plain in hand,
     // and whose text is not wanted, is passed over in hand.
     const unsigned char* word = nullptr;

@@ -34,7 +34,6 @@ int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw) {
     raw.append(reinterpret_cast<const char*>(in.pos()), static_cast<std::size_t>(stop - in.pos()));
     if (stop != in.end() && *stop == '\n') {  // the end of the line, in hand
       in.advance_to(stop + 1);
-      ++state.line_number;
       return '\n';
     }
     in.advance_to(stop);

@@ -71,7 +71,7 @@ int read_line_recorded(InputStream& in, ReaderState& state, std::string& raw);
 /// been read: learned from, or dropped, through its newline (returned) or -1.
 inline int learn_macros_from(InputStream& in, ReaderState& state,
                              int (*skip_rest)(InputStream&, ReaderState&)) {
-  const int c = state.macros->read_in_hand(in, state);
+  const int c = state.macros->read_in_hand(in);
   if (c == MacroNames::kNotLearned) return skip_rest(in, state);
   return c == MacroNames::kUnsettled ? state.macros->read_directive(in, state, skip_rest) : c;
 }

@@ -43,15 +43,13 @@ int macro_keyword(const unsigned char* at, const unsigned char* end) noexcept {
 
 // The newline that ends a directive line from `p` on, when all of it lies
 // in hand and nothing on it needs the reader's rules but backslash-newlines,
-// which join its lines (counted in `joined`); null otherwise.
-const unsigned char* joined_line_end(const unsigned char* p, const unsigned char* end,
-                                     std::int64_t& joined) noexcept {
+// which join its lines; null otherwise.
+const unsigned char* joined_line_end(const unsigned char* p, const unsigned char* end) noexcept {
   for (;;) {
     const unsigned char* const stop = scan_directive(p, end);
     if (stop == end) return nullptr;
     if (*stop == '\n') return stop;
     if (*stop != '\\' || end - stop < 2 || stop[1] != '\n') return nullptr;
-    ++joined;
     p = stop + 2;
   }
 }
@@ -91,7 +89,7 @@ void MacroNames::learn(bool define, std::string_view rest) {
   if (at < rest.size() && rest[at] == '(') remember(name, kind_of(rest.substr(at)));
 }
 
-int MacroNames::read_in_hand(InputStream& in, ReaderState& state) {
+int MacroNames::read_in_hand(InputStream& in) {
   const unsigned char* const end = in.end();
   const unsigned char* at = in.pos();
   while (at != end && (*at == ' ' || *at == '\t')) ++at;
@@ -116,8 +114,7 @@ int MacroNames::read_in_hand(InputStream& in, ReaderState& state) {
   if (*name_end != '(') return kNotLearned;  // no function-like macro: the line is dropped
   // A backslash-newline takes nothing out of the text but itself, so the
   // bytes tell where its parameters end and whether a "{" follows.
-  std::int64_t joined = 0;
-  const unsigned char* const line_end = joined_line_end(name_end, end, joined);
+  const unsigned char* const line_end = joined_line_end(name_end, end);
   if (line_end == nullptr) {
     // The rest of the line is read by the rules, from the "(".
     pending_name_.assign(view(name, name_end));
@@ -126,7 +123,6 @@ int MacroNames::read_in_hand(InputStream& in, ReaderState& state) {
   }
   remember(view(name, name_end), kind_of(view(name_end, line_end)));
   in.advance_to(line_end + 1);
-  state.line_number += joined + 1;
   return '\n';
 }
 

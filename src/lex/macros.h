@@ -69,7 +69,7 @@ class MacroNames {
   /// ("#include") is left unread (kNotLearned), and so is one that needs
   /// the reader's rules to be read, a backslash or a comment where it
   /// matters or the end of the bytes in hand (kUnsettled).
-  [[nodiscard]] int read_in_hand(InputStream& in, ReaderState& state);
+  [[nodiscard]] int read_in_hand(InputStream& in);
 
   /// Reads a directive line whose "#" has just been read at the start of a
   /// line, and which `read_in_hand` did not settle, by the reader's rules,

@@ -80,15 +80,13 @@ void read_name_bulk(Token& token, int c, InputStream& in, ReaderState& state) {
   token.text = token.storage;
 }
 
-// Takes the run of white space in hand at `pos()` in one loop, with its
-// newlines and what it does to `at_line_start`. Returns whether there was any.
+// Takes the run of white space in hand at `pos()` in one loop, with what it
+// does to `at_line_start`. Returns whether there was any.
 [[gnu::always_inline]] inline bool take_white_space_run(InputStream& in,
                                                         ReaderState& state) noexcept {
-  std::int64_t line = state.line_number;
   bool line_start = state.at_line_start;
-  const unsigned char* const p = detail::white_space_end(in.pos(), in.end(), line, line_start);
+  const unsigned char* const p = detail::white_space_end(in.pos(), in.end(), line_start);
   if (p == in.pos()) return false;
-  state.line_number = line;
   state.at_line_start = line_start;
   in.advance_to(p);
   return true;
@@ -192,7 +190,6 @@ bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
   in.advance_to(p + 1);
   state.lookahead = after;
   state.at_line_start = after == '\n';
-  state.line_number += after == '\n';
   note_delivered(state, static_cast<unsigned char>(token.text.back()));
   return true;
 }
@@ -256,7 +253,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
 
   if (c == '{') {
     note_delivered(state, '{');
-    const std::int64_t line = line_now(in, state);
+    const std::int64_t line = in.line();
     if (!skip_brace_block(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;
@@ -309,7 +306,7 @@ namespace {
 
   if (c == '{') {
     note_delivered(state, '{');
-    const std::int64_t line = line_now(in, state);
+    const std::int64_t line = in.line();
     if (!skip_brace_block_bulk(in, state)) {
       note_unclosed(state, Unclosed::block, line);
       state.lookahead = -1;

@@ -63,7 +63,7 @@ bool take_open_brace(Token& token, InputStream& in, ReaderState& state);
 
 /// The two forms behind `next_token` and `skip_statement`: one character at
 /// a time over `read_source_char` (the reference), and in bulk. They give
-/// the same tokens with the same `line_number` after each.
+/// the same tokens, and leave the stream at the same place after each.
 int next_token_plain(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state);
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
@@ -88,17 +88,14 @@ inline std::string_view single_char_text(int c) noexcept {
   return {&kSingleBytes[static_cast<unsigned char>(c)], c != 0 ? std::size_t{1} : 0};
 }
 
-/// The end of the run of white space that begins at `p`, before `end`: its
-/// newlines are added to `line`, and what it does to `at_line_start` is
-/// done to `line_start` (a newline sets it, indentation keeps it, any other
-/// white space clears it).
+/// The end of the run of white space that begins at `p`, before `end`; what
+/// it does to `at_line_start` is done to `line_start` (a newline sets it,
+/// indentation keeps it, any other white space clears it).
 [[gnu::always_inline]] inline const unsigned char* white_space_end(const unsigned char* p,
                                                                    const unsigned char* end,
-                                                                   std::int64_t& line,
                                                                    bool& line_start) noexcept {
   for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
     if (*p == '\n') {
-      ++line;
       line_start = true;
     } else {
       line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
@@ -158,13 +155,10 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
     if (pos == in.begin() || pos[-1] != c) return false;
     p = pos - 1;
   }
-  std::int64_t newlines = 0;  // after `pos()`: the lookahead's is counted
   for (;;) {
     if (p == end) return false;
     const std::uint8_t classes = kCharClasses[*p];
     if ((classes & kWhiteSpace) != 0) {
-      // (A byte before `pos()` is the lookahead, which is no white space.)
-      newlines += *p == '\n' ? 1 : 0;
       ++p;
     } else if ((classes & kIdentifier) != 0) {
       const unsigned char* const stop = scan_name(p + 1, end);
@@ -179,7 +173,6 @@ bool read_flat_list(Token& token, InputStream& in, ReaderState& state, Take&& ta
     }
   }
   in.advance_to(p + 1);
-  state.line_number += newlines;
   state.at_line_start = false;
   token.text = ")";
   note_delivered(state, ')');
@@ -208,7 +201,6 @@ bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go
   const unsigned char* const end = in.end();
   const unsigned char* p = in.pos();
   int c = state.lookahead;
-  std::int64_t line = state.line_number;
   bool line_start = state.at_line_start;
   std::string_view text;
   bool taken = false;  // a token was taken: the state is written back
@@ -216,12 +208,11 @@ bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go
   for (;;) {
     // What is read for the next token counts only once it is taken whole.
     const unsigned char* q = p;
-    std::int64_t next_line = line;
     bool next_line_start = line_start;
     const unsigned char* start = nullptr;
     int first = c;  // the token's first character
     if (c > 0 && (kCharClasses[static_cast<unsigned char>(c)] & kWhiteSpace) != 0) {
-      q = detail::white_space_end(q, end, next_line, next_line_start);
+      q = detail::white_space_end(q, end, next_line_start);
       if (q == end || !passes_through(*q, next_line_start)) break;
       start = q;
       first = *q++;
@@ -244,7 +235,6 @@ bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go
     const unsigned char after = *q;
     p = q + 1;
     c = after;
-    line = next_line + (after == '\n' ? 1 : 0);
     line_start = after == '\n';
     taken = true;
     if (!go_on(text)) {
@@ -255,7 +245,6 @@ bool read_plain_run(Token& token, InputStream& in, ReaderState& state, GoOn&& go
   if (!taken) return false;
   in.advance_to(p);
   state.lookahead = c;
-  state.line_number = line;
   state.at_line_start = line_start;
   note_delivered(state, static_cast<unsigned char>(text.back()));
   if (ended) token.text = text;
