@@ -1,6 +1,7 @@
 #include "lex/conditions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -44,8 +45,10 @@ Keyword classify(std::string_view keyword) noexcept {
 // The eight bytes at `at` as one number, the first byte lowest (one load
 // where bytes stand so).
 std::uint64_t load_low_first(const unsigned char* at) noexcept {
-  const auto byte = [at](int i) { return std::uint64_t{at[i]} << (8 * i); };
-  return byte(0) | byte(1) | byte(2) | byte(3) | byte(4) | byte(5) | byte(6) | byte(7);
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
 }
 
 // A keyword as `load_low_first` shows it, with a mask of its bytes.
@@ -193,10 +196,8 @@ std::string_view guard_name(std::string_view keyword, std::string_view rest) {
     while (!rest.empty() && is_white_space(static_cast<unsigned char>(rest.back()))) {
       rest.remove_suffix(1);
     }
-    for (const char c : rest) {
-      if (!is_identifier_char(static_cast<unsigned char>(c))) return "";
-    }
-    return rest;
+    const auto* const begin = reinterpret_cast<const unsigned char*>(rest.data());
+    return scan_name(begin, begin + rest.size()) == begin + rest.size() ? rest : "";
   }
   std::string_view tokens[6];
   std::size_t count = 0;
@@ -261,27 +262,50 @@ int Conditions::change_branch_deciding(InputStream& in, ReaderState& state) {
   return '\n';
 }
 
+namespace {
+
+// The rest of a directive line after its keyword, which ends at `end`: most
+// often nothing, or spaces, before the newline in hand.
+int skip_rest_after_keyword(InputStream& in, ReaderState& state,
+                            int (*skip_rest)(InputStream&, ReaderState&),
+                            const unsigned char* end) {
+  const unsigned char* at = end;
+  while (at != in.end() && (*at == ' ' || *at == '\t')) ++at;
+  if (at != in.end() && *at == '\n') {
+    in.advance_to(at + 1);
+    return '\n';
+  }
+  in.advance_to(end);
+  return skip_rest(in, state);
+}
+
+}  // namespace
+
 int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
                                      int (*skip_rest)(InputStream&, ReaderState&)) {
   const unsigned char* word = nullptr;
   Keyword kind = Keyword::other;
   const unsigned char* const end = keyword_in_hand(in, word, kind);
   if (end == nullptr) return read_directive_by_rules(in, state, skip_rest);
-  const std::string_view keyword(reinterpret_cast<const char*>(word),
-                                 static_cast<std::size_t>(end - word));
-  const std::int64_t line = in.line();
   if (kind == Keyword::closing) {
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
+    const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     close_decided();
     return c;
   }
   if (kind == Keyword::branch && depth_ != 0 && is_else(word, end)) {
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
+    const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     return c < 0 ? c : change_branch_deciding(in, state);
   }
   if (kind != Keyword::opening) return read_directive_by_rules(in, state, skip_rest);
+  return read_opening_decided(in, state, skip_rest, word, end);
+}
+
+int Conditions::read_opening_decided(InputStream& in, ReaderState& state,
+                                     int (*skip_rest)(InputStream&, ReaderState&),
+                                     const unsigned char* word, const unsigned char* end) {
+  const std::string_view keyword(reinterpret_cast<const char*>(word),
+                                 static_cast<std::size_t>(end - word));
+  const std::int64_t line = in.line();
   // Most conditions are one word that ends the line ("#ifdef NAME"): found
   // with the bytes after it in hand, without a look for the line's end.
   const unsigned char* const limit = in.end();
@@ -293,9 +317,15 @@ int Conditions::read_decided_in_hand(InputStream& in, ReaderState& state,
   const unsigned char* line_end = after;
   std::optional<Truth> truth;
   if (name_end != name && after != limit && *after == '\n') {
-    truth = decide_word(
-        keyword, {reinterpret_cast<const char*>(name), static_cast<std::size_t>(name_end - name)},
-        *settings_);
+    const std::string_view tested(reinterpret_cast<const char*>(name),
+                                  static_cast<std::size_t>(name_end - name));
+    // "#ifdef NAME" and "#ifndef NAME" of a name that no -D or -U names, as
+    // its length shows, are unknown.
+    const bool defined_test = keyword.size() >= 5;
+    const bool digit = *name >= '0' && *name <= '9';
+    truth = defined_test && !digit && !settings_->may_name(tested)
+                ? Truth::unknown
+                : decide_word(keyword, tested, *settings_);
   } else {
     // What came so far holds nothing that the line's end is looked for at.
     line_end = scan_directive(after, limit);
@@ -352,8 +382,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   const std::int64_t line = in.line();
   if (end != nullptr && kind == Keyword::closing) {
     // A third of the conditional lines are "#endif": the group closes.
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
+    const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     close_group(state, line, true);
     return c;
   }
@@ -361,8 +390,7 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
     // Written bare: its text is the keyword alone.
     raw_.clear();
     raw_.append("else");
-    in.advance_to(end);
-    const int c = skip_rest(in, state);
+    const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     if (c < 0) return c;
     if (settings_ != nullptr && depth_ != 0) {
       return decide_branches(in, state, {"else", raw_.size(), line}, true);

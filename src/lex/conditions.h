@@ -173,6 +173,10 @@ class Conditions {
   // as the rules would read it; any other by `read_directive_by_rules`.
   int read_decided_in_hand(InputStream& in, ReaderState& state,
                            int (*skip_rest)(InputStream&, ReaderState&));
+  // The same for an opening line, whose keyword runs from `word` to `end`.
+  [[gnu::noinline]] int read_opening_decided(InputStream& in, ReaderState& state,
+                                             int (*skip_rest)(InputStream&, ReaderState&),
+                                             const unsigned char* word, const unsigned char* end);
   // With -c or -w: an #endif line whose keyword lies plain in hand is read
   // where it stands, as the rules would read it; any other by
   // `read_directive_by_rules`.
