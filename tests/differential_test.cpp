@@ -533,6 +533,7 @@ TEST(Differential, VectorScansAgreeWithPlainScans) {
     for (const auto* p = begin; p <= end; ++p) {
       ASSERT_EQ(scan_block_body(p, end), scalar::scan_block_body(p, end));
       ASSERT_EQ(scan_statement(p, end), scalar::scan_statement(p, end));
+      ASSERT_EQ(scan_tracked_statement(p, end), scalar::scan_tracked_statement(p, end));
       ASSERT_EQ(scan_comment(p, end), scalar::scan_comment(p, end));
       ASSERT_EQ(scan_literal(p, end, '"'), scalar::scan_literal(p, end, '"'));
       ASSERT_EQ(scan_literal(p, end, '\''), scalar::scan_literal(p, end, '\''));

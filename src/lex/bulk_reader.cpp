@@ -257,7 +257,13 @@ constexpr int kNothing = -2;
   return read_source_char_bulk(in, state);
 }
 
-enum class WindowKind { block_body, statement };
+// A statement is skipped as `tracked_statement` while the conditions are
+// read: they see every "}" that closes nothing.
+enum class WindowKind { block_body, statement, tracked_statement };
+
+// What the walk of a statement returns when a directive on the way began
+// what the conditions track: it goes on as a tracked statement.
+constexpr int kTrackingBegan = -3;
 enum class WalkEnd { no_window, window_used, rules, finished };
 
 // The window that a walk works on. After a stop for the rules, the walk
@@ -298,8 +304,10 @@ struct PortableWindows : detail::PortableBits {
   static void make(const unsigned char* at, ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
       window_block_body(at, window);
-    } else {
+    } else if constexpr (kind == WindowKind::statement) {
       window_statement(at, window);
+    } else {
+      window_tracked_statement(at, window);
     }
   }
   static std::uint64_t newlines(const HeldWindow& held) noexcept {
@@ -314,8 +322,10 @@ struct Avx2Windows : detail::Avx2Bits {
                                                         ByteWindow& window) noexcept {
     if constexpr (kind == WindowKind::block_body) {
       window_block_body_stops_avx2(at, window);
-    } else {
+    } else if constexpr (kind == WindowKind::statement) {
       window_statement(at, window);
+    } else {
+      window_tracked_statement(at, window);
     }
   }
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static std::uint64_t newlines(
@@ -461,6 +471,9 @@ WalkEnd walk_window(InputStream& in, ReaderState& state, std::int64_t& track, He
         // matters.
         run_begin = stop + 1;
         run_line_start = false;
+        if constexpr (kind == WindowKind::tracked_statement) {
+          if (c == '}') --state.outer_depth;  // as its token counts it
+        }
         if (finishes<kind>(c, depth)) {
           result = WalkEnd::finished;
           left_at = at + 1;
@@ -581,7 +594,9 @@ namespace {
 // and run by run elsewhere. Returns `track` then, or -1 at end of input.
 template <WindowKind kind, class Windows>
 std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64_t track) {
-  constexpr auto scan = kind == WindowKind::block_body ? scan_block_body : scan_statement;
+  constexpr auto scan = kind == WindowKind::block_body  ? scan_block_body
+                        : kind == WindowKind::statement ? scan_statement
+                                                        : scan_tracked_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
   bool noting = tracks_delivered(state);
@@ -612,15 +627,17 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     held.note_from = in.pos();
     if (c == '\n' && state.conditions != nullptr) {
       // A directive (which ends with its newline) may have opened or closed
-      // a group.
-      const bool was_noting = noting;
+      // a group: from there on a statement is skipped as tracked.
       noting = tracks_delivered(state);
       if constexpr (kind == WindowKind::statement) {
-        if (noting && !was_noting) return kTrackingBegan;
+        if (noting) return kTrackingBegan;
       }
     }
     if (c == kNothing) continue;
     if (c < 0) return -1;
+    if constexpr (kind == WindowKind::tracked_statement) {
+      if (c == '}') --state.outer_depth;
+    }
     if (noting && !is_white_space(c)) note_delivered(state, c);
     if (finishes<kind>(c, track)) return track;
   }
@@ -653,8 +670,13 @@ bool skip_brace_block_bulk(InputStream& in, ReaderState& state) {
 }
 
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state) {
+  if (!tracks_delivered(state)) {
+    const std::int64_t end =
+        read_until_finished<WindowKind::statement, PortableWindows>(in, state, 0);
+    if (end != kTrackingBegan) return static_cast<int>(end);
+  }
   return static_cast<int>(
-      read_until_finished<WindowKind::statement, PortableWindows>(in, state, 0));
+      read_until_finished<WindowKind::tracked_statement, PortableWindows>(in, state, 0));
 }
 
 }  // namespace dclsift

@@ -26,7 +26,9 @@ namespace dclsift {
 ///   that the rules took, the walk goes on in the same window as long as the
 ///   buffer has not been filled since (`InputStream::fills`).
 /// - A statement being skipped (`skip_statement` over `next_token`): the
-///   same walk with `;` and `{` (`window_statement`).
+///   same walk with `;` and `{` (`window_statement`); while the conditions
+///   are read, with `}` too, which counts the depth down as its token does
+///   (`window_tracked_statement`).
 /// - A block comment: `scan_comment`, to a `/` after a star; the last byte
 ///   of the previous fill says whether a star came before a `/` at a fill's
 ///   first byte.
@@ -70,14 +72,11 @@ int skip_directive_bulk(InputStream& in, ReaderState& state);
 /// Returns false if the input ends first.
 bool skip_brace_block_bulk(InputStream& in, ReaderState& state);
 
-/// What `skip_to_statement_end_bulk` returns when a directive on the way
-/// opened an #if group: the statement goes on after that directive's line.
-inline constexpr int kTrackingBegan = -3;
-
 /// Reads source characters up to the first ";" or "{" that `read_source_char`
 /// would deliver, and returns it with everything before it consumed; a "{"
-/// is returned with its block not yet read. Returns -1 at end of input, or
-/// kTrackingBegan.
+/// is returned with its block not yet read. A "}" on the way counts the
+/// depth of what was delivered down, as its token would. Returns -1 at end
+/// of input.
 int skip_to_statement_end_bulk(InputStream& in, ReaderState& state);
 
 /// Whether `byte`, next in the stream, is delivered by `read_source_char` as

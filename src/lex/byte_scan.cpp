@@ -217,12 +217,21 @@ void window_statement(const unsigned char* p, ByteWindow& result) noexcept {
   window<Statement>(p, result);
 }
 
+void window_tracked_statement(const unsigned char* p, ByteWindow& result) noexcept {
+  window<TrackedStatement>(p, result);
+}
+
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept {
   return scan<BlockBody>(p, end);
 }
 
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept {
   return scan<Statement>(p, end);
+}
+
+const unsigned char* scan_tracked_statement(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  return scan<TrackedStatement>(p, end);
 }
 
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept {
@@ -393,10 +402,10 @@ namespace {
 
 template <template <class> class Form>
 WindowForm form_of(const char* name) {
-  return {
-      name,
-      {Form<BlockBody>::make, Form<Statement>::make, Form<Comment>::make, Form<StringLiteral>::make,
-       Form<CharLiteral>::make, Form<LineComment>::make, Form<Directive>::make}};
+  return {name,
+          {Form<BlockBody>::make, Form<Statement>::make, Form<Comment>::make,
+           Form<StringLiteral>::make, Form<CharLiteral>::make, Form<LineComment>::make,
+           Form<Directive>::make, Form<TrackedStatement>::make}};
 }
 
 template <class Set>
@@ -441,6 +450,11 @@ const unsigned char* scan_block_body(const unsigned char* p, const unsigned char
 
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept {
   return scan_plain<Statement>(p, end);
+}
+
+const unsigned char* scan_tracked_statement(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  return scan_plain<TrackedStatement>(p, end);
 }
 
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept {

@@ -68,6 +68,7 @@ struct AnyOf {
 
 using BlockBody = AnyOf<'{', '}', '\'', '"', '/', '\\', '#'>;
 using Statement = AnyOf<';', '{', '\'', '"', '/', '\\', '#'>;
+using TrackedStatement = AnyOf<';', '{', '}', '\'', '"', '/', '\\', '#'>;
 using Comment = AnyOf<'/'>;
 using StringLiteral = AnyOf<'"', '\\', '\n'>;
 using CharLiteral = AnyOf<'\'', '\\', '\n'>;
@@ -225,10 +226,12 @@ bool byte_scan_has_avx2() noexcept;
 #endif
 
 /// The window of the 64 bytes at `p`, all in hand, with the stops of a brace
-/// block's body ("{", "}", a quote, "/", backslash, "#"), or of a statement
-/// being skipped (";", "{", a quote, "/", backslash, "#").
+/// block's body ("{", "}", a quote, "/", backslash, "#"), of a statement
+/// being skipped (";", "{", a quote, "/", backslash, "#"), or of one skipped
+/// while the conditions are read, which see every "}" (the same and "}").
 void window_block_body(const unsigned char* p, ByteWindow& window) noexcept;
 void window_statement(const unsigned char* p, ByteWindow& window) noexcept;
+void window_tracked_statement(const unsigned char* p, ByteWindow& window) noexcept;
 
 /// Bulk scans over bytes in hand. Each returns the first byte in [p, end)
 /// that the scan stops at, or `end` when there is none. They read nothing
@@ -242,8 +245,11 @@ void window_statement(const unsigned char* p, ByteWindow& window) noexcept;
 /// Inside a brace block: "{", "}", a quote, "/", backslash or "#".
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept;
 
-/// Skipping a statement: ";", "{", a quote, "/", backslash or "#".
+/// Skipping a statement: ";", "{", a quote, "/", backslash or "#"; and the
+/// same and "}" while the conditions are read.
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_tracked_statement(const unsigned char* p,
+                                            const unsigned char* end) noexcept;
 
 /// Inside a block comment: a "/" right after a star, which ends it, or a
 /// "/" at `p` itself, whose star (if any) came before `p`; any other "/" is
@@ -340,10 +346,10 @@ const char* byte_scan_kind() noexcept;
 
 /// One way of making windows, with every set of stops that the scans use
 /// (block body, statement, comment, string, character literal, line
-/// comment, directive, in this order).
+/// comment, directive, tracked statement, in this order).
 struct WindowForm {
   const char* name;
-  std::array<void (*)(const unsigned char*, ByteWindow&), 7> sets;
+  std::array<void (*)(const unsigned char*, ByteWindow&), 8> sets;
 };
 
 /// Every way of making windows that this build has and this processor can
@@ -355,6 +361,8 @@ namespace scalar {
 
 const unsigned char* scan_block_body(const unsigned char* p, const unsigned char* end) noexcept;
 const unsigned char* scan_statement(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_tracked_statement(const unsigned char* p,
+                                            const unsigned char* end) noexcept;
 const unsigned char* scan_comment(const unsigned char* p, const unsigned char* end) noexcept;
 const unsigned char* scan_literal(const unsigned char* p, const unsigned char* end,
                                   int quote) noexcept;

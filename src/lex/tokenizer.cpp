@@ -339,31 +339,20 @@ int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
 
 // The tokens before the statement's end matter to nobody, so they are not
 // made: the source characters are read up to the first ";" or "{" that would
-// begin a token, which is where the token-by-token skip would stop too.
-namespace {
-
-// The directives read on the way need every "}" that closes nothing counted,
-// as the tokens count them: while they do, a statement is read by tokens.
-int skip_statement_by_tokens(Token& token, InputStream& in, ReaderState& state) {
-  for (;;) {
-    if (next_token_bulk(token, in, state) < 0) return end_of_input(token);
-    if (ends_statement(token)) return 0;
-  }
-}
-
-}  // namespace
-
+// begin a token, which is where the token-by-token skip would stop too, with
+// what the conditions see of them (every "}" that closes nothing counted, and
+// the last character delivered).
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state) {
-  if (tracks_delivered(state)) return skip_statement_by_tokens(token, in, state);
   int c = state.lookahead;
   if (c != ';' && c != '{') {
     if (c < 0) return end_of_input(token);
-    c = skip_to_statement_end_bulk(in, state);
-    if (c == kTrackingBegan) {
-      // A directive on the way opened a group: the rest is read by tokens.
-      state.lookahead = '\n';
-      return skip_statement_by_tokens(token, in, state);
+    // The lookahead is the statement's first character, which the
+    // conditions see as its token would show it.
+    if (tracks_delivered(state)) {
+      if (c == '}') --state.outer_depth;
+      if (!is_white_space(c)) note_delivered(state, c);
     }
+    c = skip_to_statement_end_bulk(in, state);
     if (c < 0) {
       state.lookahead = -1;
       return end_of_input(token);
