@@ -83,6 +83,8 @@ void take_word(Scan& scan, WordList& declaration, std::string_view text) {
 void enter_enclosing_groups(Scan& scan) {
   if (!scan.options.keep_conditions) return;
   Conditions& conditions = *scan.state.conditions;
+  // Outside every group, with none written open, there is nothing to do.
+  if (conditions.groups().empty() && scan.conditions_written.empty()) return;
   scan.conditions_written.enter(scan.out, conditions.groups(),
                                 conditions.open_since_before(scan.first_word_mark),
                                 conditions.take_low_water());

@@ -43,6 +43,8 @@ class ConditionWriter {
              std::size_t unchanged);
   /// Closes every group written; at the end of each input.
   void close_all(OutputSink& out);
+  /// Whether no group is written open.
+  [[nodiscard]] bool empty() const noexcept { return written_.empty(); }
 
  private:
   struct Written {

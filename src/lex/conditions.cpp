@@ -556,7 +556,7 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   guard_pending_ = !name.empty();
   if (guard_pending_) pending_guard_.assign(name);  // read only while a guard is pending
   // Only -c and -w write or name the opening line.
-  if (observing_) group.opening_text.swap(raw_);  // `rest` is not read after this
+  if (observing_) group.opening_text.assign(raw_);
 }
 
 void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
