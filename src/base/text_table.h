@@ -40,7 +40,7 @@ class TextTable {
   /// The value of `text`, a new `Value{}` when the table did not hold it
   /// (`added` then true).
   Value& insert(std::string_view text, bool& added) {
-    if (2 * (used_ + 1) > places_.size()) grow();
+    if (2 * (used_ + 1) > size_) grow();
     const std::uint64_t digest = Digest(text);
     Place& place = places_[place_of(text, digest)];
     added = is_free(place);
@@ -55,9 +55,9 @@ class TextTable {
   /// Makes room for `texts` texts of `bytes` bytes in all, so that a table
   /// filled to that grows no more.
   void reserve(std::size_t texts, std::size_t bytes) {
-    std::size_t size = places_.empty() ? 64 : places_.size();
+    std::size_t size = size_ == 0 ? 64 : size_;
     while (2 * texts > size) size *= 2;
-    if (size > places_.size()) grow(size);
+    if (size > size_) grow(size);
     texts_.reserve(bytes);
   }
 
@@ -86,22 +86,24 @@ class TextTable {
   }
   // The place of `text`: its own, or the free one where it would go.
   [[nodiscard]] std::size_t place_of(std::string_view text, std::uint64_t digest) const noexcept {
-    const std::size_t mask = places_.size() - 1;
+    const std::size_t mask = size_ - 1;
     for (std::size_t at = static_cast<std::size_t>(digest >> 7) & mask;; at = (at + 1) & mask) {
       const Place& place = places_[at];
       if (is_free(place)) return at;
       if (place.digest == digest && text_of(place) == text) return at;
     }
   }
-  void grow() { grow(places_.empty() ? 64 : 2 * places_.size()); }
+  void grow() { grow(size_ == 0 ? 64 : 2 * size_); }
   void grow(std::size_t size) {
     std::vector<Place> old = std::exchange(places_, std::vector<Place>(size));
+    size_ = size;
     for (Place& place : old) {
       if (!is_free(place)) places_[place_of(text_of(place), place.digest)] = std::move(place);
     }
   }
 
   std::vector<Place> places_;  // none, or a power of two
+  std::size_t size_ = 0;       // of `places_`
   std::size_t used_ = 0;
   std::uint64_t generation_ = 1;
   std::string texts_;

@@ -41,7 +41,7 @@ void OutputSink::spill() {
   target_ = &spill_;
 }
 
-void OutputSink::release(bool keep) {
+void OutputSink::release_slowly(bool keep) {
   holding_ = false;
   if (!spilled_) {
     if (keep) return;

@@ -87,7 +87,13 @@ class OutputSink {
   }
   /// Ends the hold: the text held stays written if `keep`, else it is taken
   /// back.
-  void release(bool keep);
+  void release(bool keep) {
+    if (keep && !spilled_) {  // most often: it stays where it is
+      holding_ = false;
+      return;
+    }
+    release_slowly(keep);
+  }
 
   /// The bytes written since `written()` was `from`, if they are all still
   /// in hand (in the buffer, or in the target string); else empty.
@@ -106,6 +112,7 @@ class OutputSink {
   [[nodiscard]] int error() const noexcept { return error_; }
 
  private:
+  void release_slowly(bool keep);
   void drain();
   void spill();
   void write_through(std::string_view text);
