@@ -242,6 +242,43 @@ TEST(Tokenizer, LineNumberCountsWhatLookaheadRead) {
   EXPECT_EQ(tokens_of("{\n}\n(\n"), (Located{{"{}", 3}, {"(", 4}}));
 }
 
+// What the input ends inside of keeps the line where it began, on both
+// paths and through buffers of every size, however many fills it spans.
+TEST(Tokenizer, UnclosedConstructKeepsTheLineWhereItBegan) {
+  struct Case {
+    std::string input;
+    Unclosed what;
+    std::int64_t line;
+  };
+  const std::string long_body(5000, 'x');
+  const std::vector<Case> cases = {
+      {"a;\n\n{\nb\n\n", Unclosed::block, 3},
+      {"a;\n\n{\n" + long_body + "\n{ }\n", Unclosed::block, 3},
+      {"a;\n/*\n\n", Unclosed::comment, 2},
+      {"a;\n\n\n /* " + long_body + "\n*", Unclosed::comment, 4},
+      {"f() {\n/*\n", Unclosed::comment, 2},
+  };
+  for (const Case& c : cases) {
+    for (const bool reference : {false, true}) {
+      for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{7},
+                                     std::size_t{64}, std::size_t{512}, std::size_t{0}}) {
+        std::vector<unsigned char> buffer(size);
+        InputStream in_place(c.input);
+        InputStream through_buffer(c.input, buffer);
+        InputStream& in = size == 0 ? in_place : through_buffer;
+        in.use_reference_path(reference);
+        in.count_lines(newline_counter());
+        ReaderState state;
+        Token token;
+        while (next_token(token, in, state) == 0) {
+        }
+        EXPECT_EQ(state.unclosed, c.what) << c.input.substr(0, 12) << ", buffer of " << size;
+        EXPECT_EQ(state.unclosed_line, c.line) << c.input.substr(0, 12) << ", buffer of " << size;
+      }
+    }
+  }
+}
+
 TEST(Tokenizer, SkipStatementStopsAfterSemicolonOrBlock) {
   const std::string input = "a b ; c { x; } d e";
   InputStream in(input);

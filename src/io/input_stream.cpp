@@ -10,7 +10,10 @@ namespace dclsift {
 
 bool InputStream::refill() noexcept {
   if (count_ != nullptr) {
-    // The bytes in hand go: their newlines are counted first.
+    // The bytes in hand go: their newlines are counted first, and the line
+    // of a place marked among them.
+    if (marked_line_ == 0 && mark_ != nullptr) marked_line_ = line_at(mark_);
+    mark_ = nullptr;
     newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
     counted_ = end_;
   }

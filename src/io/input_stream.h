@@ -91,17 +91,36 @@ class InputStream {
     count_ = count;
     counted_ = pos_;
     newlines_ = 0;
+    mark_ = nullptr;
+    marked_line_ = 0;
   }
   /// The line of `pos()`: one more than the newlines read since
   /// `count_lines`; 0 when the lines are not counted.
-  [[nodiscard]] std::int64_t line() noexcept {
+  [[nodiscard]] std::int64_t line() noexcept { return line_at(pos_); }
+  /// Marks `pos()`, so that `marked_line` tells its line later, after the
+  /// fill that holds it may be gone: it is counted before the fill goes. One
+  /// mark at a time; nothing is kept while the lines are not counted.
+  void mark_line() noexcept {
+    if (count_ == nullptr) return;
+    mark_ = pos_;
+    marked_line_ = 0;
+  }
+  /// Forgets the mark, whose line is no longer wanted.
+  void clear_line_mark() noexcept { mark_ = nullptr; }
+  /// The line of the place marked last (0 while the lines are not counted).
+  [[nodiscard]] std::int64_t marked_line() noexcept {
+    if (marked_line_ == 0 && mark_ != nullptr) marked_line_ = line_at(mark_);
+    return marked_line_;
+  }
+  /// The line of `at`, a place among the bytes of this fill.
+  [[nodiscard]] std::int64_t line_at(const unsigned char* at) noexcept {
     if (count_ == nullptr) return 0;
-    if (pos_ >= counted_) {
-      newlines_ += static_cast<std::int64_t>(count_(counted_, pos_, begin_, end_));
-    } else {  // a byte given back
-      newlines_ -= static_cast<std::int64_t>(count_(pos_, counted_, begin_, end_));
+    if (at >= counted_) {
+      newlines_ += static_cast<std::int64_t>(count_(counted_, at, begin_, end_));
+    } else {  // a byte given back, or a place read before
+      newlines_ -= static_cast<std::int64_t>(count_(at, counted_, begin_, end_));
     }
-    counted_ = pos_;
+    counted_ = at;
     return newlines_ + 1;
   }
 
@@ -125,6 +144,8 @@ class InputStream {
   NewlineCount count_ = nullptr;
   const unsigned char* counted_ = nullptr;
   std::int64_t newlines_ = 0;
+  const unsigned char* mark_ = nullptr;  // see `mark_line`
+  std::int64_t marked_line_ = 0;         // its line, once counted
 };
 
 }  // namespace dclsift

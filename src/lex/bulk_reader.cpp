@@ -23,8 +23,12 @@ bool line_start_after(const unsigned char* begin, const unsigned char* stop, boo
 // The rest of a block comment, up to a "/" right after a star that is not
 // the opening one. The star before a "/" may be the last byte of the
 // previous fill, which is gone by then; `after_star` remembers it.
+//
+// The line where it began is needed only if the input ends inside it: it is
+// taken before the bytes where it began go.
 bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
-  const std::int64_t line = in.line();
+  const unsigned char* const start = in.pos();
+  std::int64_t line = -1;
   bool after_star = false;
   for (;;) {
     const unsigned char* begin = in.pos();
@@ -40,6 +44,7 @@ bool skip_comment_bulk(InputStream& in, ReaderState& state) noexcept {
     }
     if (end != begin) after_star = end[-1] == '*';
     in.advance_to(end);
+    if (line < 0) line = in.line_at(start);
     if (!in.fill()) {
       note_unclosed(state, Unclosed::comment, line);
       return false;

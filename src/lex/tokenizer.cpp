@@ -306,12 +306,14 @@ namespace {
 
   if (c == '{') {
     note_delivered(state, '{');
-    const std::int64_t line = in.line();
+    // The line of the "{" is wanted only if the input ends in its block.
+    in.mark_line();
     if (!skip_brace_block_bulk(in, state)) {
-      note_unclosed(state, Unclosed::block, line);
+      note_unclosed(state, Unclosed::block, in.marked_line());
       state.lookahead = -1;
       return end_of_input(token);
     }
+    in.clear_line_mark();
     token.text = "{}";
     note_token(token, state);
     state.lookahead = next_source_char(in, state);
