@@ -493,11 +493,13 @@ void write_line(OutputSink& out, std::string_view text) {
   out.put('\n');
 }
 
-// The branch lines that lead from branch `from` of `group` to branch `to`.
+// The branch lines that lead from branch `from` of `group` to branch `to`,
+// each made in `line`.
 void write_branch_lines(OutputSink& out, const ConditionGroup& group, std::size_t from,
-                        std::size_t to) {
+                        std::size_t to, std::string& line) {
   for (std::size_t branch = from + 1; branch <= to; ++branch) {
-    write_line(out, group.branch_line_text(branch));
+    group.branch_line_text(branch, line);
+    write_line(out, line);
   }
 }
 
@@ -533,7 +535,7 @@ void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup> ope
   if (same < written_.size() && at < count && written_[same].id == open[at].id) {
     // The same group, in a later branch.
     close_to(out, same + 1);
-    write_branch_lines(out, open[at], written_[same].branch, open[at].branch());
+    write_branch_lines(out, open[at], written_[same].branch, open[at].branch(), line_);
     written_[same].branch = open[at].branch();
     ++same;
     at = next_group(at + 1);
@@ -542,8 +544,9 @@ void ConditionWriter::enter(OutputSink& out, std::span<const ConditionGroup> ope
   }
   for (; at < count; at = next_group(at + 1)) {
     const ConditionGroup& group = open[at];
-    write_line(out, group.opening_line_text());
-    write_branch_lines(out, group, 0, group.branch());
+    group.opening_line_text(line_);
+    write_line(out, line_);
+    write_branch_lines(out, group, 0, group.branch(), line_);
     written_.push_back({group.id, group.branch(), at});
   }
 }

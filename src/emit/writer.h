@@ -54,5 +54,6 @@ class ConditionWriter {
   };
   void close_to(OutputSink& out, std::size_t depth);
   std::vector<Written> written_;
+  std::string line_;  // the group line being written
 };
 }  // namespace dclsift

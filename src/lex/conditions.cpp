@@ -168,14 +168,15 @@ bool left_open(int last_char) noexcept {
 
 }  // namespace
 
-std::string normalize_directive(std::string_view raw) {
+void append_normalized_directive(std::string_view raw, std::string& text) {
   // Never longer than the raw text: written in place, then cut.
-  std::string text(raw.size(), ' ');
-  std::size_t length = 0;
+  const std::size_t start = text.size();
+  text.resize(start + raw.size());
+  std::size_t length = start;
   bool space = false;
   for (const char c : raw) {
     if (is_white_space(static_cast<unsigned char>(c))) {
-      space = length != 0;
+      space = length != start;
       continue;
     }
     if (space) text[length++] = ' ';
@@ -183,6 +184,11 @@ std::string normalize_directive(std::string_view raw) {
     text[length++] = c;
   }
   text.resize(length);
+}
+
+std::string normalize_directive(std::string_view raw) {
+  std::string text;
+  append_normalized_directive(raw, text);
   return text;
 }
 
@@ -213,15 +219,17 @@ std::string_view guard_name(std::string_view keyword, std::string_view rest) {
   return "";
 }
 
-std::string ConditionGroup::opening_line_text() const {
-  return "#" + normalize_directive(opening_text);
+void ConditionGroup::opening_line_text(std::string& line) const {
+  line.assign("#");
+  append_normalized_directive(opening_text, line);
 }
 
-std::string ConditionGroup::branch_line_text(std::size_t branch) const {
-  const std::string text = normalize_directive(branch_texts[branch - 1]);
+void ConditionGroup::branch_line_text(std::size_t branch, std::string& line) const {
+  line.assign("#");
+  append_normalized_directive(branch_texts[branch - 1], line);
   // "#else" and "#endif" are written bare; "#elif" with its condition.
-  return text.starts_with("else") && (text.size() == 4 || !is_keyword_char(text[4])) ? "#else"
-                                                                                     : "#" + text;
+  const std::string_view text = std::string_view(line).substr(1);
+  if (text.starts_with("else") && (text.size() == 4 || !is_keyword_char(text[4]))) line.resize(5);
 }
 
 void Conditions::start_input() noexcept {

@@ -42,9 +42,10 @@ struct ConditionGroup {
   [[nodiscard]] std::size_t branch() const noexcept { return branches; }
 
   /// The written form of the opening line ("#ifdef X"), and of the line that
-  /// began branch `branch` (from 1).
-  [[nodiscard]] std::string opening_line_text() const;
-  [[nodiscard]] std::string branch_line_text(std::size_t branch) const;
+  /// began branch `branch` (from 1), put into `line`, whose memory serves
+  /// again.
+  void opening_line_text(std::string& line) const;
+  void branch_line_text(std::size_t branch, std::string& line) const;
 };
 
 /// Where a warning about the conditions goes: the line and the text.
@@ -115,19 +116,31 @@ class Conditions {
     return observing_ && (depth_ > 0 || guard_pending_);
   }
 
-  /// Whether the directive whose "#" has just been read can be dropped
-  /// unread, as the bytes in hand after it show: its keyword is no
-  /// conditional one, and no include guard waits for a "#define". Most
-  /// directives ("#include", "#define") are settled here, without a call.
-  [[nodiscard]] bool drops(const InputStream& in) noexcept {
+  /// What becomes of the directive whose "#" has just been read, as the
+  /// bytes in hand after it show.
+  enum class Fate {
+    read,      // the conditions read it: a conditional one, or the
+               // "#define" that an include guard waits for
+    dropped,   // they need nothing of it
+    included,  // an "#include", which the macros need nothing of either
+  };
+  /// Most directives ("#include", "#define") are settled here, without a
+  /// call.
+  [[nodiscard]] Fate fate_of(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
     // Most are "#include" and "#define" (while no guard waits for one); a
     // guard pending is only noted off when there is one.
     if (end - at >= 2 && (at[0] == 'd' ? !guard_pending_ : at[0] == 'i' && at[1] == 'n')) {
       if (guard_pending_) guard_pending_ = false;
-      return true;
+      return at[0] == 'i' ? Fate::included : Fate::dropped;
     }
+    return drops_unsettled(at, end) ? Fate::dropped : Fate::read;
+  }
+
+ private:
+  // The rest of `fate_of`: whether the directive is no conditional one.
+  [[nodiscard]] bool drops_unsettled(const unsigned char* at, const unsigned char* end) noexcept {
     while (at != end && (*at == ' ' || *at == '\t')) ++at;
     if (at == end || (char_class(*at) & kKeyword) == 0) return false;
     // Told by the first two letters.
@@ -149,6 +162,7 @@ class Conditions {
     return !conditional;
   }
 
+ public:
   /// Reads a directive line whose "#" has been read at the start of a line,
   /// through its newline, which is returned (or -1 at end of input), as the
   /// plain reader drops such a line. `skip_rest` reads the rest of a line
@@ -250,7 +264,9 @@ class Conditions {
 }
 
 /// The written form of a directive's text after its "#": runs of white
-/// space turned into one space, none at either end.
+/// space turned into one space, none at either end; appended to `text`, or
+/// as a string of its own.
+void append_normalized_directive(std::string_view raw, std::string& text);
 [[nodiscard]] std::string normalize_directive(std::string_view raw);
 
 /// The name that `#ifndef X`, `#if !defined(X)` or `#if !defined X` tests,

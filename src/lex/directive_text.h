@@ -90,8 +90,15 @@ template <int (*skip_rest)(InputStream&, ReaderState&)>
 template <int (*skip_rest)(InputStream&, ReaderState&)>
 int read_directive_line(InputStream& in, ReaderState& state) {
   ++state.directives;
-  if (state.conditions != nullptr && !state.conditions->drops(in)) {
-    return state.conditions->read_directive(in, state, skip_rest);
+  if (state.conditions != nullptr) {
+    switch (state.conditions->fate_of(in)) {
+      case Conditions::Fate::read:
+        return state.conditions->read_directive(in, state, skip_rest);
+      case Conditions::Fate::included:
+        return skip_rest(in, state);
+      case Conditions::Fate::dropped:
+        break;
+    }
   }
   // Most lines ("#include", "#if", "#endif") are told by their first byte.
   if (state.macros == nullptr || (in.pos() != in.end() && !may_teach_macros(*in.pos()))) {
