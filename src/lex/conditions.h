@@ -138,6 +138,18 @@ class Conditions {
     return drops_unsettled(at, end) ? Fate::dropped : Fate::read;
   }
 
+  /// Reads a directive line whose "#" has been read at the start of a line,
+  /// through its newline, which is returned (or -1 at end of input), as the
+  /// plain reader drops such a line. `skip_rest` reads the rest of a line
+  /// that is no conditional as the calling path does it, and returns what
+  /// it ends with.
+  int read_directive(InputStream& in, ReaderState& state,
+                     int (*skip_rest)(InputStream&, ReaderState&)) {
+    if (in.reference_path()) return read_directive_by_rules(in, state, skip_rest);
+    return decides_only_ ? read_decided_in_hand(in, state, skip_rest)
+                         : read_observed_in_hand(in, state, skip_rest);
+  }
+
  private:
   // The rest of `fate_of`: whether the directive is no conditional one.
   [[nodiscard]] bool drops_unsettled(const unsigned char* at, const unsigned char* end) noexcept {
@@ -162,20 +174,6 @@ class Conditions {
     return !conditional;
   }
 
- public:
-  /// Reads a directive line whose "#" has been read at the start of a line,
-  /// through its newline, which is returned (or -1 at end of input), as the
-  /// plain reader drops such a line. `skip_rest` reads the rest of a line
-  /// that is no conditional as the calling path does it, and returns what
-  /// it ends with.
-  int read_directive(InputStream& in, ReaderState& state,
-                     int (*skip_rest)(InputStream&, ReaderState&)) {
-    if (in.reference_path()) return read_directive_by_rules(in, state, skip_rest);
-    return decides_only_ ? read_decided_in_hand(in, state, skip_rest)
-                         : read_observed_in_hand(in, state, skip_rest);
-  }
-
- private:
   int read_directive_by_rules(InputStream& in, ReaderState& state,
                               int (*skip_rest)(InputStream&, ReaderState&));
   // `decided`: the truth of its condition, when -D and -U decided it.
