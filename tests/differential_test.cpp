@@ -411,6 +411,14 @@ TEST(Differential, RandomInputs) {
       "\n#endif/**/\n",
       "\n#elif\\\n 0\n",
       "\n#endifx\n",
+      // A comment after "#endif" or "#else", read in hand when it closes
+      // on the bytes in hand: across lines, next to its opening star, or
+      // followed by more than the newline.
+      "\n#endif /* B */\n",
+      "\n#else /* a\n b */ \n",
+      "\n#endif /*/ x */\n",
+      "\n#endif /* x */ y\n",
+      "\n#else\t/**/\t/* */\n",
   };
   std::uniform_int_distribution<std::size_t> pick(0, words.size() - 1);
   std::uniform_int_distribution<std::size_t> length(0, 120);

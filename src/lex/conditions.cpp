@@ -273,13 +273,24 @@ int Conditions::change_branch_deciding(InputStream& in, ReaderState& state) {
 namespace {
 
 // The rest of a directive line after its keyword, which ends at `end`: most
-// often nothing, or spaces, before the newline in hand.
+// often nothing, or spaces, before the newline in hand; or a comment that
+// closes in hand, as in "#endif /* NAME */".
 int skip_rest_after_keyword(InputStream& in, ReaderState& state,
                             int (*skip_rest)(InputStream&, ReaderState&),
                             const unsigned char* end) {
+  const unsigned char* const limit = in.end();
   const unsigned char* at = end;
-  while (at != in.end() && (*at == ' ' || *at == '\t')) ++at;
-  if (at != in.end() && *at == '\n') {
+  while (at != limit && (*at == ' ' || *at == '\t')) ++at;
+  if (limit - at >= 3 && at[0] == '/' && at[1] == '*' && at[2] != '/') {
+    // The comment ends at the first "/" after a star that is not its
+    // opening one, as `skip_comment_bulk` finds it.
+    const unsigned char* const slash = scan_comment(at + 2, limit);
+    if (slash != limit) {
+      at = slash + 1;
+      while (at != limit && (*at == ' ' || *at == '\t')) ++at;
+    }
+  }
+  if (at != limit && *at == '\n') {
     in.advance_to(at + 1);
     return '\n';
   }
