@@ -1,9 +1,9 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +33,18 @@ class LeftOutWords {
       if ((places_[byte] >> i & 1u) == 0) return false;
       if (byte == 0) break;
     }
-    return std::find(words_.begin(), words_.end(), std::string_view(text)) != words_.end();
+    return is_one_of_the_words(text);
   }
 
  private:
+  // Out of line, so that the words that the first bytes rule out pay
+  // nothing for it.
+  [[gnu::noinline]] bool is_one_of_the_words(const char* text) const noexcept {
+    for (const std::string& word : words_) {
+      if (std::strcmp(text, word.c_str()) == 0) return true;
+    }
+    return false;
+  }
   std::vector<std::string> words_;
   std::array<unsigned char, 256> places_{};  // bit i: the byte stands i-th in a word
 };
