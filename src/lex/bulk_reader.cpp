@@ -299,7 +299,7 @@ void close_run(HeldWindow& held, const InputStream& in, ReaderState& state) noex
   held.run_open = false;
 }
 
-// How the walks make their windows and count the bits of a mask: through
+// How the walks make their windows and take the low bits of a mask: through
 // the functions that choose the processor's instructions as the program
 // runs, or, in code compiled for AVX2, inline with its instructions. An
 // AVX2 window is made without its newlines; `newlines` gives them to a

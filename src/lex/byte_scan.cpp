@@ -146,9 +146,9 @@ void window(const unsigned char* p, ByteWindow& result) noexcept {
 
 #endif
 
-// How `scan_filtered` makes its windows and counts the bits of a mask: with
-// the instructions chosen as the program runs, or inline with AVX2's.
-struct PortableWindows : detail::PortableBits {
+// How `scan_filtered` makes its windows: with the instructions chosen as the
+// program runs, or inline with AVX2's.
+struct PortableWindows {
   template <class Set>
   static void make(const unsigned char* p, ByteWindow& found) noexcept {
     window<Set>(p, found);
@@ -174,7 +174,7 @@ const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* 
 #ifdef DCLSIFT_VECTOR_SCAN
 // Its windows are made without their newlines (but where a newline is a
 // stop).
-struct Avx2Windows : detail::Avx2Bits {
+struct Avx2Windows {
   template <class Set>
   [[gnu::target(DCLSIFT_AVX2_TARGET)]] static void make(const unsigned char* p,
                                                         ByteWindow& found) noexcept {

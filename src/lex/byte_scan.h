@@ -192,12 +192,9 @@ template <class Set>
   return low | std::uint64_t{high} << 32;
 }
 
-// Bit counts and low masks for code compiled for AVX2: POPCNT, and BZHI,
-// which keeps every bit for n of 64 or more.
+// Low masks for code compiled for AVX2: BZHI, which keeps every bit for n of
+// 64 or more.
 struct Avx2Bits {
-  [[gnu::target("popcnt")]] static int count(std::uint64_t bits) noexcept {
-    return __builtin_popcountll(bits);
-  }
   [[gnu::target("bmi2")]] static std::uint64_t below(int n) noexcept {
     return _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(n));
   }
@@ -207,7 +204,6 @@ struct Avx2Bits {
 
 // The same for code that runs anywhere.
 struct PortableBits {
-  static int count(std::uint64_t bits) noexcept { return count_bits(bits); }
   static std::uint64_t below(int n) noexcept { return low_bits(n); }
 };
 

@@ -734,13 +734,12 @@ enum class PassedOver { directive, rules, end };
 
 // In a group passed over, on the bulk path: passes over, in hand, every
 // line up to the next "#", backslash or "/" that may open a comment, and
-// block comments (by the bulk reader, whose
-// rules for them are the plain reader's). `line_start` says whether the
-// reading stands at the start of a line, but for indentation, and is kept
-// up to date. Returns `directive` when it took the "#" of a directive line,
-// `end` when the input ended inside a comment, and `rules` when the next
-// byte is left to the rules: a backslash, a line comment, a slash or the
-// end of the bytes in hand.
+// block comments (by the bulk reader, whose rules for them are the plain
+// reader's). `line_start` says whether the reading stands at the start of a
+// line, but for indentation, and is kept up to date. Returns `directive`
+// when it took the "#" of a directive line, `end` when the input ended
+// inside a comment, and `rules` when the next byte is left to the rules: a
+// backslash, a line comment, a slash or the end of the bytes in hand.
 PassedOver pass_over_in_hand(InputStream& in, ReaderState& state, bool& line_start) noexcept {
   for (;;) {
     const unsigned char* const end = in.end();
