@@ -1,5 +1,6 @@
 #include "base/text_table.h"
 
+#include <bit>
 #include <cstring>
 
 namespace dclsift {
@@ -7,17 +8,23 @@ namespace dclsift {
 namespace {
 
 constexpr std::uint64_t kPrime = 0x100000001b3u;
+constexpr std::uint64_t kOtherPrime = 0x9e3779b97f4a7c15u;
 
 // The digest so far of a text of `size` bytes, before its first bytes.
 std::uint64_t digest_start(std::size_t size) noexcept {
   return 0xcbf29ce484222325u ^ size;
 }
 
-// The digest so far, with the eight bytes at `at` taken in.
-std::uint64_t take_eight(std::uint64_t hash, const char* at) noexcept {
+// The eight bytes at `at`.
+std::uint64_t load_eight(const char* at) noexcept {
   std::uint64_t chunk = 0;
   std::memcpy(&chunk, at, 8);
-  hash = (hash ^ chunk) * kPrime;
+  return chunk;
+}
+
+// The digest so far, with the eight bytes at `at` taken in.
+std::uint64_t take_eight(std::uint64_t hash, const char* at) noexcept {
+  hash = (hash ^ load_eight(at)) * kPrime;
   return hash ^ hash >> 29;
 }
 
@@ -48,11 +55,13 @@ std::uint64_t text_digest(std::string_view text) noexcept {
 
 std::uint64_t sampled_digest(std::string_view text) noexcept {
   if (text.size() < 32) return text_digest(text);
-  std::uint64_t hash = digest_start(text.size());
-  for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{16}, text.size() - 8}) {
-    hash = take_eight(hash, text.data() + at);
-  }
-  return digest_end(hash);
+  const char* const at = text.data();
+  // Two products of two samples each, side by side, folded into one.
+  const std::uint64_t first = (load_eight(at) ^ std::rotl(load_eight(at + 16), 32)) * kPrime;
+  const std::uint64_t second =
+      (load_eight(at + 8) ^ std::rotl(load_eight(at + text.size() - 8), 32) ^ text.size()) *
+      kOtherPrime;
+  return digest_end(first ^ std::rotl(second, 29));
 }
 
 }  // namespace dclsift
