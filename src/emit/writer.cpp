@@ -264,7 +264,7 @@ class LineWriter {
   }
   // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
   // space goes inside it, whatever the spacing.
-  void add(std::string_view run) {
+  [[gnu::always_inline]] void add(std::string_view run) {
     const TokenClass first = kClassOfFirst[static_cast<unsigned char>(run[0])];  // "P" a name
     if (spacing_) {
       if (!open_held_ && first != kOpen) [[likely]] {
@@ -451,9 +451,18 @@ void print_prototype_tokens(OutputSink& out, const Options& options, const WordL
                             const WordList& parameters) {
   LineWriter line(out, options);
   line.add_words(declaration, implicit_int_place(declaration));
-  line.add(options.ansi_wrapper ? "P((" : "(");
+  // Each piece of punctuation is written as the constant it is.
+  if (options.ansi_wrapper) {
+    line.add("P((");
+  } else {
+    line.add("(");
+  }
   line.add_words(parameters);
-  line.add(options.ansi_wrapper ? "));" : ");");
+  if (options.ansi_wrapper) {
+    line.add("));");
+  } else {
+    line.add(");");
+  }
   line.finish();
 }
 
@@ -467,9 +476,15 @@ void print_prototype(OutputSink& out, const Options& options, const WordList& de
     return;
   }
   print_words(out, declaration, implicit_int_place(declaration));
-  out.write(options.ansi_wrapper ? "P((" : "( ");
-  print_words(out, parameters);
-  out.write(options.ansi_wrapper ? "));\n" : ");\n");
+  if (options.ansi_wrapper) {
+    out.write("P((");
+    print_words(out, parameters);
+    out.write("));\n");
+  } else {
+    out.write("( ");
+    print_words(out, parameters);
+    out.write(");\n");
+  }
 }
 
 void print_macro_head(OutputSink& out, const Options& options, const WordList& words,
