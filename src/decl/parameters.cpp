@@ -77,35 +77,47 @@ void start_shape(ParameterParser& parser) noexcept {
 void start_call(ParameterParser& parser) noexcept {
   parser.param_table.clear();
   parser.param_matched.clear();
-  parser.keeps_words = parser.list_wanted || parser.warnings != nullptr;
+  parser.keeps_words = parser.list_wanted;
+  parser.keeps_names = !parser.list_wanted && parser.warnings != nullptr;
   start_shape(parser);
   // Clearing a map clears all its buckets: only one that was filled is.
   if (parser.index_built) parser.slots_by_name.clear();
   parser.index_built = false;
 }
 
+// How the parameters of a list are kept: as words (`all`); only as what the
+// rules ask of them (`shape`); or as that, with what the warnings read of a
+// list whose prototype is not written (`names`): the words of each
+// parameter while all so far were one name alone, as in an old-style list,
+// whose declarations are checked.
+enum class Keep { all, shape, names };
+
 // The parameter being read: its words, or, when the parser keeps none
 // (`keeps_words` false), what the rules ask of it: how many words, and what
 // the first one is.
-template <bool keeps_words>
+template <Keep kKeep>
 class CurrentParameter {
  public:
   explicit CurrentParameter(ParameterParser& parser)
-      : parser_(parser), words_(keeps_words ? WordList::with_head(&parser.words) : WordList()) {}
+      : parser_(parser),
+        words_(kKeep == Keep::all ? WordList::with_head(&parser.words) : WordList()) {}
 
   [[gnu::always_inline]] void take(std::string_view text) {
-    if constexpr (keeps_words) {
+    if constexpr (kKeep == Keep::all) {
       words_.append(text);
-    } else if (!text.empty() && count_++ == 0) {  // the empty token of a NUL byte is no word
-      first_ = static_cast<unsigned char>(text[0]);
-      // Once a parameter is no name alone, the list is no old-style one.
-      name_ = parser_.names_only && is_identifier_char(first_) && !is_type_keyword(text);
+    } else {
+      if (!text.empty() && count_++ == 0) {  // the empty token of a NUL byte is no word
+        first_ = static_cast<unsigned char>(text[0]);
+        // Once a parameter is no name alone, the list is no old-style one.
+        name_ = parser_.names_only && is_identifier_char(first_) && !is_type_keyword(text);
+      }
+      if constexpr (kKeep == Keep::names) take_for_warnings(text);
     }
   }
 
   // The parameter is complete: it goes into the table, and the next begins.
   [[gnu::always_inline]] void store() {
-    if constexpr (keeps_words) {
+    if constexpr (kKeep == Keep::all) {
       parser_.param_table.push_back(std::move(words_));
       words_ = WordList::with_head(&parser_.words);
     } else {
@@ -114,6 +126,10 @@ class CurrentParameter {
       parser_.number_alone =
           parser_.number_alone || (count_ == 1 && first_ >= '0' && first_ <= '9');
       count_ = 0;
+      if constexpr (kKeep == Keep::names) {
+        // Kept while the list may be an old-style one.
+        if (parser_.names_only) parser_.param_table.push_back(std::move(words_));
+      }
     }
   }
 
@@ -122,11 +138,24 @@ class CurrentParameter {
     parser_.param_table.clear();
     parser_.param_matched.clear();
     start_shape(parser_);
-    if constexpr (keeps_words) words_ = WordList::with_head(&parser_.words);
+    if constexpr (kKeep == Keep::all) {
+      words_ = WordList::with_head(&parser_.words);
+    } else if constexpr (kKeep == Keep::names) {
+      words_ = WordList();
+    }
     count_ = 0;
   }
 
  private:
+  // With `Keep::names`: the words of a parameter that may still be one name
+  // alone, in a list of such parameters, are kept, empty tokens included;
+  // its list is begun with its first word.
+  [[gnu::always_inline]] void take_for_warnings(std::string_view text) {
+    if (!parser_.names_only || count_ > 1 || (count_ == 1 && !name_)) return;
+    if (words_.first() == nullptr) words_ = WordList::with_head(&parser_.words);
+    words_.append(text);
+  }
+
   ParameterParser& parser_;
   WordList words_;
   std::size_t count_ = 0;    // words taken, without their texts
@@ -199,12 +228,13 @@ bool has_number_alone(const ParameterParser& parser) noexcept {
 
 // Parameter phase: reads up to the closing parenthesis of the head. Returns
 // nothing when it was reached, or what ended the statement before it.
-template <bool keeps_words>
-std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStream& in,
-                                             ReaderState& state) {
+template <Keep kKeep>
+[[gnu::always_inline]] inline std::optional<ParseKind> read_parameter_list(ParameterParser& parser,
+                                                                           InputStream& in,
+                                                                           ReaderState& state) {
   std::int64_t paren_depth = 0;
   bool token_seen = false;
-  CurrentParameter<keeps_words> current(parser);
+  CurrentParameter<kKeep> current(parser);
   const std::string_view& text = parser.token.text;
   parser.list_wrapped = false;
   start_list_notes(parser);
@@ -257,6 +287,14 @@ std::optional<ParseKind> read_parameter_list(ParameterParser& parser, InputStrea
     current.take(text);
     if (parser.token.first() == '(') ++paren_depth;
   }
+}
+
+// The list of a head whose prototype is not written, read for the warnings:
+// out of line, as only -w reads it.
+[[gnu::noinline]] std::optional<ParseKind> read_parameter_list_for_warnings(ParameterParser& parser,
+                                                                            InputStream& in,
+                                                                            ReaderState& state) {
+  return read_parameter_list<Keep::names>(parser, in, state);
 }
 
 // Whether a word that begins like a name stands before the first word equal
@@ -334,7 +372,8 @@ void match_declarator(ParameterParser& parser, const WordList& base_words,
 // its first word that begins like a name and is no keyword.
 void note_declarator_name(ParameterParser& parser) {
   parser.declarator_name.clear();
-  if (parser.warnings == nullptr || parser.param_table.empty()) return;
+  // Only the warnings about a head whose prototype is written name it.
+  if (parser.warnings == nullptr || !parser.keeps_words || parser.param_table.empty()) return;
   for (const Word* node = parser.param_table[0].first(); node != nullptr; node = node->next) {
     const std::string_view word = node->view();
     if (!word.empty() && is_identifier_char(static_cast<unsigned char>(word[0])) &&
@@ -487,9 +526,13 @@ ParseResult parse_parameters(ParameterParser& parser, InputStream& in, ReaderSta
   parser.declarator_name.clear();
   ParseResult result;
   const std::uint64_t directives = state.directives;
-  const std::optional<ParseKind> ended = parser.keeps_words
-                                             ? read_parameter_list<true>(parser, in, state)
-                                             : read_parameter_list<false>(parser, in, state);
+  std::optional<ParseKind> ended;
+  if (parser.keeps_names) [[unlikely]] {
+    ended = read_parameter_list_for_warnings(parser, in, state);
+  } else {
+    ended = parser.keeps_words ? read_parameter_list<Keep::all>(parser, in, state)
+                               : read_parameter_list<Keep::shape>(parser, in, state);
+  }
   const bool directive_in_list = state.directives != directives;
   if (ended) {
     result.kind = *ended;

@@ -82,10 +82,13 @@ struct ParameterParser {
   // head whose prototype is not written.
   bool list_wanted = true;
   // Whether the parameters are kept as words in `param_table`. A list that
-  // is not wanted, read without warnings, keeps only what the rules ask of
-  // it: how many parameters it has, whether each is one name and no type
-  // keyword (an old-style list), and whether one is a number alone.
+  // is not wanted keeps only what the rules ask of it: how many parameters
+  // it has, whether each is one name and no type keyword (an old-style
+  // list), and whether one is a number alone. With warnings, such a list
+  // also keeps what they read of it (`keeps_names`): each parameter while
+  // the list may still be an old-style one, whose declarations are checked.
   bool keeps_words = true;
+  bool keeps_names = false;
   std::size_t parameters_seen = 0;
   bool names_only = true;
   bool number_alone = false;
