@@ -73,6 +73,10 @@ void HeadChecks::check_second_prototype(Warnings& warnings, const Options& optio
   const std::uint64_t digest =
       written_line_digest(options, out, start, declaration, parameters, paren_line);
   const std::string_view name = declaration.last()->view();
+  if (!prepared_) {
+    printed_.reserve(kNamesAtStart, kNamesAtStart * 16);
+    prepared_ = true;
+  }
   bool added = false;
   Printed& first = printed_.insert(name, added);
   if (added) first = {digest, paren_line};

@@ -62,8 +62,12 @@ class HeadChecks {
     std::uint64_t digest = 0;
     std::int64_t line_number = 0;
   };
+  // Room for as many names as most inputs have, made at the first use, so
+  // that the table seldom grows.
+  static constexpr std::size_t kNamesAtStart = 512;
   TextTable<Printed> printed_;  // kept from one input to the next, emptied for each
-  std::string rendered_;        // a line written again, aside
+  bool prepared_ = false;
+  std::string rendered_;  // a line written again, aside
   std::int64_t open_list_line_ = -1;
   std::string open_list_name_;
 };
