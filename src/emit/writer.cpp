@@ -244,29 +244,19 @@ struct WordClass {
 }
 
 // Writes a prototype line token by token for -t and -x: each word that -x
-// names is left out, with the balanced parenthesised group right after it
-// if there is one, and the tokens are spaced as today or, with -t, as people
-// write C.
+// names is left out (`kLeaving`), with the balanced parenthesised group right
+// after it if there is one, and the tokens are spaced as today or, with -t
+// (`kSpacing`), as people write C.
+template <bool kSpacing, bool kLeaving>
 class LineWriter {
  public:
-  LineWriter(OutputSink& out, const Options& options) noexcept
-      : out_(out), options_(options), spacing_(options.conventional_spacing) {}
+  LineWriter(OutputSink& out, const Options& options) noexcept : out_(out), options_(options) {}
 
-  // The words of a list; the separator between two parameters, ", ", is no
-  // word.
-  void add_words(const WordList& list, const Word* int_before = nullptr) {
-    const bool leaving = !options_.left_out.empty();
-    if (spacing_) {
-      leaving ? add_list<true, true>(list, int_before) : add_list<true, false>(list, int_before);
-    } else {
-      leaving ? add_list<false, true>(list, int_before) : add_list<false, false>(list, int_before);
-    }
-  }
   // Punctuation of the wrapper or the line: "P((", "(", "));" or ");". No
   // space goes inside it, whatever the spacing.
   [[gnu::always_inline]] void add(std::string_view run) {
     const TokenClass first = kClassOfFirst[static_cast<unsigned char>(run[0])];  // "P" a name
-    if (spacing_) {
+    if constexpr (kSpacing) {
       if (!open_held_ && first != kOpen) [[likely]] {
         if (kSpaceBetween[last_][first]) put_char(' ');
       } else if (!place(first)) {
@@ -283,12 +273,12 @@ class LineWriter {
     put_char('\n');
   }
 
- private:
-  // Word by word, as a line without -t or -x is written: most words need
-  // no look beyond the word before them. A word that -x names is passed
-  // over with its group, and so is the "int" put in when -x names "int".
-  template <bool kSpacing, bool kLeaving>
-  void add_list(const WordList& list, const Word* int_before) {
+  // The words of a list, word by word, as a line without -t or -x is
+  // written: most words need no look beyond the word before them. The
+  // separator between two parameters, ", ", is no word. A word that -x
+  // names is passed over with its group, and so is the "int" put in when
+  // -x names "int".
+  void add_words(const WordList& list, const Word* int_before = nullptr) {
     for (const Word* node = list.first(); node != nullptr; node = node->next) {
       const char* const text = node->text();
       if (text[0] == '\0') continue;
@@ -301,7 +291,7 @@ class LineWriter {
             continue;
           }
         } else {
-          add_word<kSpacing>(nullptr, "int", kName);
+          add_word(nullptr, "int", kName);
         }
       }
       WordClass word{kOther, false};
@@ -329,12 +319,12 @@ class LineWriter {
         node = tokens.word();  // the word itself, or the ")" that closes its group
         continue;
       }
-      add_word<kSpacing>(node, {}, word.token);
+      add_word(node, {}, word.token);
     }
   }
 
+ private:
   // One word that the line keeps (`text`, or the node's when there is one).
-  template <bool kSpacing>
   [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, TokenClass token) {
     if (!kSpacing) {
       put_word(node, text, false, token == kName);
@@ -436,7 +426,6 @@ class LineWriter {
 
   OutputSink& out_;
   const Options& options_;
-  const bool spacing_;
   TokenClass last_ = kLineStart;  // the class of the token written last
   bool open_held_ = false;        // a "(" is held back
   TokenClass before_open_ = kLineStart;
@@ -447,23 +436,41 @@ bool needs_line_writer(const Options& options) noexcept {
   return options.conventional_spacing || !options.left_out.empty();
 }
 
+// Calls `write` with the line writer that the options ask for, one of -t
+// and -x at least.
+template <class Write>
+void write_with_line_writer(OutputSink& out, const Options& options, Write&& write) {
+  const bool leaving = !options.left_out.empty();
+  if (!options.conventional_spacing) {
+    LineWriter<false, true> line(out, options);
+    write(line);
+  } else if (leaving) {
+    LineWriter<true, true> line(out, options);
+    write(line);
+  } else {
+    LineWriter<true, false> line(out, options);
+    write(line);
+  }
+}
+
 void print_prototype_tokens(OutputSink& out, const Options& options, const WordList& declaration,
                             const WordList& parameters) {
-  LineWriter line(out, options);
-  line.add_words(declaration, implicit_int_place(declaration));
-  // Each piece of punctuation is written as the constant it is.
-  if (options.ansi_wrapper) {
-    line.add("P((");
-  } else {
-    line.add("(");
-  }
-  line.add_words(parameters);
-  if (options.ansi_wrapper) {
-    line.add("));");
-  } else {
-    line.add(");");
-  }
-  line.finish();
+  write_with_line_writer(out, options, [&](auto& line) {
+    line.add_words(declaration, implicit_int_place(declaration));
+    // Each piece of punctuation is written as the constant it is.
+    if (options.ansi_wrapper) {
+      line.add("P((");
+    } else {
+      line.add("(");
+    }
+    line.add_words(parameters);
+    if (options.ansi_wrapper) {
+      line.add("));");
+    } else {
+      line.add(");");
+    }
+    line.finish();
+  });
 }
 
 }  // namespace
@@ -491,10 +498,11 @@ void print_macro_head(OutputSink& out, const Options& options, const WordList& w
                       std::int64_t line) {
   if (options.line_numbers) print_line_comment(out, line);
   if (needs_line_writer(options)) [[unlikely]] {
-    LineWriter writer(out, options);
-    writer.add_words(words);
-    writer.add(";");
-    writer.finish();
+    write_with_line_writer(out, options, [&](auto& writer) {
+      writer.add_words(words);
+      writer.add(";");
+      writer.finish();
+    });
     return;
   }
   print_words(out, words);
