@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,10 +15,42 @@ namespace dclsift {
 /// one run, so the byte order does not matter.
 [[nodiscard]] std::uint64_t text_digest(std::string_view text) noexcept;
 
+namespace detail {
+
+inline constexpr std::uint64_t kPrime = 0x100000001b3u;
+inline constexpr std::uint64_t kOtherPrime = 0x9e3779b97f4a7c15u;
+
+/// The eight bytes at `at`.
+inline std::uint64_t load_eight(const char* at) noexcept {
+  std::uint64_t chunk = 0;
+  std::memcpy(&chunk, at, 8);
+  return chunk;
+}
+
+/// A digest made never 0.
+inline std::uint64_t digest_end(std::uint64_t hash) noexcept {
+  hash ^= hash >> 32;
+  return hash | 1;
+}
+
+}  // namespace detail
+
 /// A digest of a long text from its length and some of its bytes (its first
 /// 24 and its last 8): for texts that mostly differ near their start, as
-/// prototype lines do. Texts that share those bytes share the digest.
-[[nodiscard]] std::uint64_t sampled_digest(std::string_view text) noexcept;
+/// prototype lines do. Texts that share those bytes share the digest. Inline,
+/// as the table that uses it makes one for each line written.
+[[nodiscard]] inline std::uint64_t sampled_digest(std::string_view text) noexcept {
+  if (text.size() < 32) return text_digest(text);
+  const char* const at = text.data();
+  // Two products of two samples each, side by side, folded into one.
+  const std::uint64_t first =
+      (detail::load_eight(at) ^ std::rotl(detail::load_eight(at + 16), 32)) * detail::kPrime;
+  const std::uint64_t second =
+      (detail::load_eight(at + 8) ^ std::rotl(detail::load_eight(at + text.size() - 8), 32) ^
+       text.size()) *
+      detail::kOtherPrime;
+  return detail::digest_end(first ^ std::rotl(second, 29));
+}
 
 /// Texts, each with a `Value`: the texts stand one after another in one
 /// string, and a table of their digests (open addressing, at most half full)
@@ -39,7 +73,7 @@ class TextTable {
 
   /// The value of `text`, a new `Value{}` when the table did not hold it
   /// (`added` then true).
-  Value& insert(std::string_view text, bool& added) {
+  [[gnu::always_inline]] Value& insert(std::string_view text, bool& added) {
     if (2 * (used_ + 1) > size_) grow();
     const std::uint64_t digest = Digest(text);
     Place& place = places_[place_of(text, digest)];
