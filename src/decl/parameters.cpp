@@ -9,17 +9,7 @@ namespace dclsift {
 
 namespace {
 
-// Compared byte by byte up to the word's NUL, which `text` never holds,
-// without finding the word's length first.
-bool text_is(const Word& word, std::string_view text) noexcept {
-  const char* at = word.text();
-  for (const char c : text) {
-    if (*at != c) return false;
-    ++at;
-  }
-  return *at == '\0';
-}
-
+// The same test as `text_is` of a word, for a token's text.
 bool text_is(std::string_view word, std::string_view text) noexcept {
   return word == text;
 }

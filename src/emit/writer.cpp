@@ -51,24 +51,24 @@ bool begins_like_name(const Word& word) noexcept {
 
 // The words that may stand before a function's name and give it no type:
 // storage classes, "inline" and the qualifiers. Told by the first byte.
-bool is_storage_word(std::string_view word) noexcept {
-  switch (word[0]) {
+bool is_storage_word(const Word& word) noexcept {
+  switch (word.text()[0]) {
     case 's':
-      return word == "static";
+      return text_is(word, "static");
     case 'e':
-      return word == "extern";
+      return text_is(word, "extern");
     case 'a':
-      return word == "auto";
+      return text_is(word, "auto");
     case 'r':
-      return word == "register";
+      return text_is(word, "register");
     case 'i':
-      return word == "inline";
+      return text_is(word, "inline");
     case 'c':
-      return word == "const";
+      return text_is(word, "const");
     case 'v':
-      return word == "volatile";
+      return text_is(word, "volatile");
     case '_':
-      return word == "__inline" || word == "__inline__" || word == "_Noreturn";
+      return text_is(word, "__inline") || text_is(word, "__inline__") || text_is(word, "_Noreturn");
     default:
       return false;
   }
@@ -84,7 +84,7 @@ const Word* implicit_int_place(const WordList& declaration) noexcept {
   while (first_word != nullptr && first_word->empty()) first_word = first_word->next;
   if (first_word == nullptr) return nullptr;
   // Most heads begin with their type: a name, and a later name.
-  if (begins_like_name(*first_word) && !is_storage_word(first_word->view())) {
+  if (begins_like_name(*first_word) && !is_storage_word(*first_word)) {
     for (const Word* node = first_word->next; node != nullptr; node = node->next) {
       if (!node->empty() && begins_like_name(*node)) return nullptr;
     }
@@ -101,7 +101,7 @@ const Word* implicit_int_place(const WordList& declaration) noexcept {
   const Word* place = nullptr;
   for (const Word* node = first_word; node != name; node = node->next) {
     if (node->empty()) continue;
-    const bool storage = is_storage_word(node->view());
+    const bool storage = is_storage_word(*node);
     if (begins_like_name(*node) && !storage) return nullptr;  // a type
     if (place == nullptr && !storage) place = node;
   }
@@ -119,8 +119,9 @@ class ListTokens {
   [[nodiscard]] bool done() const noexcept { return node_ == nullptr; }
   // The word at hand; null for the "int" put in.
   [[nodiscard]] const Word* word() const noexcept { return at_int_ ? nullptr : node_; }
-  [[nodiscard]] std::string_view view() const noexcept {
-    return at_int_ ? std::string_view("int") : node_->view();
+  // Whether the token at hand is `token`.
+  [[nodiscard]] bool is(std::string_view token) const noexcept {
+    return at_int_ ? token == "int" : text_is(*node_, token);
   }
   void advance() noexcept {
     if (at_int_) {
@@ -348,12 +349,11 @@ class LineWriter {
   static void pass_over_group(ListTokens& tokens) noexcept {
     ListTokens group = tokens;
     group.advance();
-    if (group.done() || group.view() != "(") return;
+    if (group.done() || !group.is("(")) return;
     std::size_t depth = 0;
-    for (; !group.done() && group.view() != ", "; group.advance()) {
-      const std::string_view text = group.view();
-      if (text == "(") ++depth;
-      if (text == ")" && --depth == 0) {
+    for (; !group.done() && !group.is(", "); group.advance()) {
+      if (group.is("(")) ++depth;
+      if (group.is(")") && --depth == 0) {
         tokens = group;
         return;
       }

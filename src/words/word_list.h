@@ -154,6 +154,17 @@ inline Word* word_new(std::string_view text, WordArena* arena) {
   return word;
 }
 
+/// Whether the word's text is `text` (which holds no NUL): compared byte by
+/// byte up to the word's NUL, without finding the word's length first.
+[[nodiscard]] inline bool text_is(const Word& word, std::string_view text) noexcept {
+  const char* at = word.text();
+  for (const char c : text) {
+    if (*at != c) return false;
+    ++at;
+  }
+  return *at == '\0';
+}
+
 /// Releases one node made by `word_new` from the heap.
 void word_free(Word* word) noexcept;
 
