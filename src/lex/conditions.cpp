@@ -398,9 +398,10 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
   const unsigned char* const word = in.pos();
   Keyword kind = Keyword::other;
   const unsigned char* const end = conditional_keyword_in_hand(in, kind);
-  const std::int64_t line = in.line();
   if (end != nullptr && kind == Keyword::closing) {
-    // A third of the conditional lines are "#endif": the group closes.
+    // A third of the conditional lines are "#endif": the group closes. Its
+    // line is only told when the braces do not balance.
+    const std::int64_t line = breaks_balance(state) ? in.line() : 0;
     const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     close_group(state, line, true);
     return c;
@@ -409,13 +410,14 @@ int Conditions::read_observed_in_hand(InputStream& in, ReaderState& state,
     // Written bare: its text is the keyword alone.
     raw_.clear();
     raw_.append("else");
+    const bool decides = settings_ != nullptr && depth_ != 0;
+    const std::int64_t line = decides || breaks_balance(state) ? in.line() : 0;
     const int c = skip_rest_after_keyword(in, state, skip_rest, end);
     if (c < 0) return c;
-    if (settings_ != nullptr && depth_ != 0) {
-      return decide_branches(in, state, {"else", raw_.size(), line}, true);
-    }
+    if (decides) return decide_branches(in, state, {"else", raw_.size(), line}, true);
     return change_branch(in, state, "else", line);
   }
+  const std::int64_t line = in.line();
   if (end == nullptr && guard_pending_) return read_guard_definition(in, state, skip_rest);
   if (end == nullptr || kind != Keyword::opening) {
     return read_directive_by_rules(in, state, skip_rest);
@@ -832,6 +834,11 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
     if (c < 0) return -1;
     line_start = true;
   }
+}
+
+bool Conditions::breaks_balance(const ReaderState& state) const noexcept {
+  return warnings_.warn != nullptr && depth_ != 0 &&
+         brace_depth(state) != stack_[depth_ - 1].opening_depth;
 }
 
 void Conditions::warn_unbalanced(ConditionGroup& group, std::string_view keyword,

@@ -176,6 +176,9 @@ class Conditions {
 
   int read_directive_by_rules(InputStream& in, ReaderState& state,
                               int (*skip_rest)(InputStream&, ReaderState&));
+  // Whether a branch line or an #endif read now finds the braces of the
+  // innermost group unbalanced, which -w warns of on its line.
+  [[nodiscard]] bool breaks_balance(const ReaderState& state) const noexcept;
   // `decided`: the truth of its condition, when -D and -U decided it.
   void open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                   std::int64_t line, const Truth* decided = nullptr);
