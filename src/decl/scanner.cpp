@@ -320,11 +320,10 @@ bool skip_statement_noting_initializer(Scan& scan) {
 [[gnu::always_inline]] inline void finish_function_head(Scan& scan, const WordList& declaration,
                                                         std::string_view name, bool to_print,
                                                         std::int64_t paren_line) {
-  // A directive inside the head, at the depth of its "(", splits the head.
-  scan.state.head_depth = brace_depth(scan.state);
+  note_head_begins(scan.state);
   scan.parser.list_wanted = to_print;
   ParseResult result = parse_parameters(scan.parser, scan.in, scan.state, name);
-  scan.state.head_depth = kNoHead;
+  note_head_ends(scan.state);
   switch (result.kind) {
     case ParseKind::NO_LIST:
       if (scan.warnings.enabled()) {
@@ -454,7 +453,7 @@ void learn_typedef_name(Scan& scan, const WordList& declaration) {
 void take_closing_brace(Scan& scan) noexcept {
   if (scan.extern_blocks == 0) return;
   --scan.extern_blocks;
-  ++scan.state.outer_depth;  // the reader counted it down as a stray one
+  note_brace_closes_block(scan.state);
 }
 
 // The call of a function-like macro of the run, whose "(" has just been
@@ -467,7 +466,7 @@ void take_closing_brace(Scan& scan) noexcept {
 // Returns false at the end of the input.
 bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroKind kind,
                      std::uint64_t literals, std::int64_t paren_line) {
-  scan.state.in_macro_call = true;  // until the token after the call is read
+  note_macro_call(scan.state, true);  // until the token after the call is read
   scan.call_tokens.clear();
   std::int64_t depth = 1;
   std::uint64_t literals_at_close = 0;  // before the ")" was read
@@ -482,7 +481,7 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
   if (kind == MacroKind::definitions) return true;
   const std::uint64_t literals_after_close = scan.state.literals;
   if (next_token(scan.token, scan.in, scan.state) < 0) return false;
-  scan.state.in_macro_call = false;
+  note_macro_call(scan.state, false);
   const std::string_view name = declaration.last()->view();
   if (scan.token.text == "{}") {
     if (!head.to_print || literals_at_close != literals) return true;
@@ -527,7 +526,7 @@ bool scan_declaration(Scan& scan) {
       if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
     }
     token_in_hand = false;
-    scan.state.in_macro_call = false;  // the token after a macro's call is read
+    note_macro_call(scan.state, false);  // the token after a macro's call is read
     const std::string_view text = scan.token.text;
     const TokenRole role = role_of(text);
     if (take_head_word(scan, declaration, head, text, role)) continue;

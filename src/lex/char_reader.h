@@ -62,6 +62,34 @@ struct ReaderState {
 /// directives, the macros learned and whether lines are counted stay.
 void reset_reader_state(ReaderState& state) noexcept;
 
+/// Brace depth of the characters delivered so far: the braces of the top
+/// level plus those of the block being read.
+[[nodiscard]] inline std::int64_t brace_depth(const ReaderState& state) noexcept {
+  return state.outer_depth + state.block_depth;
+}
+
+/// What the reading of declarations tells the conditions, which read the
+/// directives against it; the only parts of the state that it writes.
+/// The "(" of a function head has been read: a directive at its depth
+/// splits the head.
+inline void note_head_begins(ReaderState& state) noexcept {
+  state.head_depth = brace_depth(state);
+}
+/// The head is over.
+inline void note_head_ends(ReaderState& state) noexcept {
+  state.head_depth = kNoHead;
+}
+/// The "}" just read closes a block whose "{" was read as a token (an
+/// `extern "C"` block), not a stray one, as the reader counted it.
+inline void note_brace_closes_block(ReaderState& state) noexcept {
+  ++state.outer_depth;
+}
+/// The call of a function-like macro of the run is read (from its "(" to
+/// the token after its ")"), or no longer.
+inline void note_macro_call(ReaderState& state, bool inside) noexcept {
+  state.in_macro_call = inside;
+}
+
 /// Notes `c` as the last character other than white space delivered (-1:
 /// none since the branch began).
 inline void note_delivered(ReaderState& state, int c) noexcept {

@@ -258,12 +258,6 @@ class Conditions {
   return state.conditions != nullptr && state.conditions->tracking();
 }
 
-/// Brace depth of the characters delivered so far: the braces of the top
-/// level plus those of the block being read.
-[[nodiscard]] inline std::int64_t brace_depth(const ReaderState& state) noexcept {
-  return state.outer_depth + state.block_depth;
-}
-
 /// The written form of a directive's text after its "#": runs of white
 /// space turned into one space, none at either end; appended to `text`, or
 /// as a string of its own.
