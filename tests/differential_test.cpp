@@ -192,6 +192,41 @@ TEST(Warnings, LeaveTheOutputAsItIs) {
   EXPECT_GT(inputs, 0u);
 }
 
+// The lines of `text` that hold `part`, in order.
+std::vector<std::string> lines_holding(std::string_view text, std::string_view part) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (line.find(part) != std::string_view::npos) lines.emplace_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// A static head's list, whose prototype is not written without -s, keeps
+// less of itself than a written one; the warnings about old-style
+// parameters read from it must be the same as when -s writes it.
+TEST(Warnings, OldStyleParametersCheckedAlikeWrittenOrNot) {
+  std::size_t inputs = 0;
+  const auto compare = [&](const fs::path& path) {
+    const std::string input = read_file(path);
+    const RunOutcome unwritten = run_on(input, 20480, false, "-w");
+    const RunOutcome written = run_on(input, 20480, false, "-ws");
+    ASSERT_EQ(lines_holding(unwritten.err, "' has type '"),
+              lines_holding(written.err, "' has type '"))
+        << path;
+    ++inputs;
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
+    if (entry.is_regular_file() && is_golden_input(entry.path())) compare(entry.path());
+  }
+  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
+    if (entry.is_regular_file()) compare(entry.path());
+  }
+  EXPECT_GT(inputs, 0u);
+}
+
 // What stands before a piece: each of the reader's contexts.
 const std::vector<std::string> kContexts = {
     "",
