@@ -169,11 +169,28 @@ TEST(Differential, FuzzCorpus) {
   EXPECT_GT(inputs, 0u) << "no corpus inputs found";
 }
 
+// Calls `check` with the path of each golden input and each corpus input;
+// returns how many there were.
+template <class Check>
+std::size_t for_each_input(Check&& check) {
+  std::size_t inputs = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
+    if (!entry.is_regular_file() || !is_golden_input(entry.path())) continue;
+    check(entry.path());
+    ++inputs;
+  }
+  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
+    if (!entry.is_regular_file()) continue;
+    check(entry.path());
+    ++inputs;
+  }
+  return inputs;
+}
+
 // -w and -W only add warnings: standard output and the status stay as they
 // are without them, with and without -c.
 TEST(Warnings, LeaveTheOutputAsItIs) {
-  std::size_t inputs = 0;
-  const auto compare = [&](const fs::path& path) {
+  const std::size_t inputs = for_each_input([](const fs::path& path) {
     const std::string input = read_file(path);
     for (const auto& [plain, warned] : {std::pair{"-ns", "-nsw"}, std::pair{"-nsc", "-nscw"}}) {
       const RunOutcome without = run_on(input, 20480, false, plain);
@@ -181,14 +198,7 @@ TEST(Warnings, LeaveTheOutputAsItIs) {
       ASSERT_EQ(with.out, without.out) << path << " " << warned;
       ASSERT_EQ(with.status, without.status) << path << " " << warned;
     }
-    ++inputs;
-  };
-  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
-    if (entry.is_regular_file() && is_golden_input(entry.path())) compare(entry.path());
-  }
-  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
-    if (entry.is_regular_file()) compare(entry.path());
-  }
+  });
   EXPECT_GT(inputs, 0u);
 }
 
@@ -208,22 +218,14 @@ std::vector<std::string> lines_holding(std::string_view text, std::string_view p
 // less of itself than a written one; the warnings about old-style
 // parameters read from it must be the same as when -s writes it.
 TEST(Warnings, OldStyleParametersCheckedAlikeWrittenOrNot) {
-  std::size_t inputs = 0;
-  const auto compare = [&](const fs::path& path) {
+  const std::size_t inputs = for_each_input([](const fs::path& path) {
     const std::string input = read_file(path);
     const RunOutcome unwritten = run_on(input, 20480, false, "-w");
     const RunOutcome written = run_on(input, 20480, false, "-ws");
     ASSERT_EQ(lines_holding(unwritten.err, "' has type '"),
               lines_holding(written.err, "' has type '"))
         << path;
-    ++inputs;
-  };
-  for (const auto& entry : fs::recursive_directory_iterator(DCLSIFT_GOLDEN_DIR)) {
-    if (entry.is_regular_file() && is_golden_input(entry.path())) compare(entry.path());
-  }
-  for (const auto& entry : fs::directory_iterator(DCLSIFT_CORPUS_DIR)) {
-    if (entry.is_regular_file()) compare(entry.path());
-  }
+  });
   EXPECT_GT(inputs, 0u);
 }
 

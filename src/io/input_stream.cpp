@@ -12,7 +12,7 @@ bool InputStream::refill() noexcept {
   if (count_ != nullptr) {
     // The bytes in hand go: their newlines are counted first, and the line
     // of a place marked among them.
-    if (marked_line_ == 0 && mark_ != nullptr) marked_line_ = line_at(mark_);
+    static_cast<void>(marked_line());
     mark_ = nullptr;
     newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
     counted_ = end_;
