@@ -194,6 +194,87 @@ bool skip_gap_in_hand(InputStream& in, ReaderState& state) {
   return true;
 }
 
+// Where a token's characters come from. Both sources give the same
+// characters and leave the stream and the state alike after each; the
+// token is made of them by the one `read_token_from` below.
+//
+// One character at a time by the rules: the statement of them, which the
+// stream's reference path reads by.
+struct CharsByRules {
+  static int next(InputStream& in, ReaderState& state) { return read_source_char(in, state); }
+  static int skip_white_space(int c, InputStream& in, ReaderState& state) {
+    while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
+    return c;
+  }
+  static void read_name(Token& token, int c, InputStream& in, ReaderState& state) {
+    token.storage.clear();
+    do {
+      token.storage.push_back(static_cast<char>(c));
+      c = read_source_char(in, state);
+    } while (c > 0 && is_identifier_char(c));
+    token.text = token.storage;
+    state.lookahead = c;
+  }
+  static bool skip_block(InputStream& in, ReaderState& state) {
+    const std::int64_t line = in.line();
+    if (skip_brace_block(in, state)) return true;
+    note_unclosed(state, Unclosed::block, line);
+    return false;
+  }
+};
+
+// In bulk: white space and names in runs, blocks in windows, plain bytes by
+// a table lookup.
+struct CharsInBulk {
+  static int next(InputStream& in, ReaderState& state) { return next_source_char(in, state); }
+  static int skip_white_space(int c, InputStream& in, ReaderState& state) {
+    return skip_white_space_bulk(c, in, state);
+  }
+  static void read_name(Token& token, int c, InputStream& in, ReaderState& state) {
+    read_name_bulk(token, c, in, state);
+  }
+  static bool skip_block(InputStream& in, ReaderState& state) {
+    // The line of the "{" is wanted only if the input ends in its block.
+    in.mark_line();
+    if (!skip_brace_block_bulk(in, state)) {
+      note_unclosed(state, Unclosed::block, in.marked_line());
+      return false;
+    }
+    in.clear_line_mark();
+    return true;
+  }
+};
+
+// The next token, from the characters of `Chars`: tokens given back first,
+// then white space skipped, and a whole brace block ("{}"), a name or any
+// other character alone (a NUL byte is the empty token). The lookahead is
+// the character after it.
+template <class Chars>
+int read_token_from(Token& token, InputStream& in, ReaderState& state) {
+  if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
+  const int c = Chars::skip_white_space(state.lookahead, in, state);
+  if (c < 0) return end_of_input(token);
+  if (c == '{') {
+    note_delivered(state, '{');
+    if (!Chars::skip_block(in, state)) {
+      state.lookahead = -1;
+      return end_of_input(token);
+    }
+    token.text = "{}";
+    note_delivered(state, '}');
+  } else if (c > 0 && is_identifier_char(c)) {
+    Chars::read_name(token, c, in, state);
+    note_token(token, state);
+    return 0;
+  } else {
+    token.text = detail::single_char_text(c);
+    note_delivered(state, c);  // 0 for the empty token
+    note_single(c, state);
+  }
+  state.lookahead = Chars::next(in, state);
+  return 0;
+}
+
 }  // namespace
 
 void replay_tokens(ReaderState& state, std::vector<std::string>&& tokens) {
@@ -244,45 +325,7 @@ bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
 }
 
 int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
-  int c = state.lookahead;
-  if (c == kTokensGivenBack) return next_replayed_token(token, state);
-  while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
-  if (c < 0) {
-    return end_of_input(token);
-  }
-
-  if (c == '{') {
-    note_delivered(state, '{');
-    const std::int64_t line = in.line();
-    if (!skip_brace_block(in, state)) {
-      note_unclosed(state, Unclosed::block, line);
-      state.lookahead = -1;
-      return end_of_input(token);
-    }
-    token.text = "{}";
-    note_token(token, state);
-    state.lookahead = read_source_char(in, state);
-    return 0;
-  }
-
-  if (c > 0 && is_identifier_char(c)) {
-    token.storage.clear();
-    do {
-      token.storage.push_back(static_cast<char>(c));
-      c = read_source_char(in, state);
-    } while (c > 0 && is_identifier_char(c));
-    token.text = token.storage;
-    note_token(token, state);
-    state.lookahead = c;
-    return 0;
-  }
-
-  // Any other character is a token of its own; a NUL byte is the empty token.
-  token.text = detail::single_char_text(c);
-  note_token(token, state);
-  note_single(c, state);
-  state.lookahead = read_source_char(in, state);
-  return 0;
+  return read_token_from<CharsByRules>(token, in, state);
 }
 
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
@@ -298,39 +341,7 @@ namespace {
 // directive, a literal, a block or a fill on the way. Kept out of line, so
 // that the plain tokens pay for none of it.
 [[gnu::noinline]] int next_token_by_rules(Token& token, InputStream& in, ReaderState& state) {
-  if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
-  const int c = skip_white_space_bulk(state.lookahead, in, state);
-  if (c < 0) {
-    return end_of_input(token);
-  }
-
-  if (c == '{') {
-    note_delivered(state, '{');
-    // The line of the "{" is wanted only if the input ends in its block.
-    in.mark_line();
-    if (!skip_brace_block_bulk(in, state)) {
-      note_unclosed(state, Unclosed::block, in.marked_line());
-      state.lookahead = -1;
-      return end_of_input(token);
-    }
-    in.clear_line_mark();
-    token.text = "{}";
-    note_token(token, state);
-    state.lookahead = next_source_char(in, state);
-    return 0;
-  }
-
-  if (c > 0 && is_identifier_char(c)) {
-    read_name_bulk(token, c, in, state);
-    note_token(token, state);
-    return 0;
-  }
-
-  token.text = detail::single_char_text(c);
-  note_token(token, state);
-  note_single(c, state);
-  state.lookahead = next_source_char(in, state);
-  return 0;
+  return read_token_from<CharsInBulk>(token, in, state);
 }
 
 }  // namespace
