@@ -586,7 +586,7 @@ int read_source_char_bulk(InputStream& in, ReaderState& state) {
     c = skip_directive_bulk(in, state);
     if (c < 0) return -1;
   }
-  state.at_line_start = c == '\n' || (state.at_line_start && is_indentation(c));
+  state.at_line_start = line_start_after_char(state.at_line_start, char_class(c));
   if (c != '\'' && c != '"') return c;
   state.literal_quote = c;
   return skip_literal_bulk(in, state);

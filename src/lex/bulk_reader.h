@@ -95,10 +95,11 @@ inline bool passes_through(unsigned char byte, const ReaderState& state) noexcep
 /// What taking a byte that passes through does to the reading state.
 inline void take_plain_byte(unsigned char byte, ReaderState& state) noexcept {
   const std::uint8_t classes = kCharClasses[byte];
+  // (The newline told apart first is what this hot path compiles best to.)
   if ((classes & kNewline) != 0) {
     state.at_line_start = true;
   } else {
-    state.at_line_start = state.at_line_start && (classes & kIndentation) != 0;
+    state.at_line_start = line_start_after_char(state.at_line_start, classes);
   }
 }
 

@@ -64,7 +64,7 @@ int read_source_char(InputStream& in, ReaderState& state) {
     if (c < 0) return -1;
   }
   // Indentation keeps the line open for a directive: "  #define X" is one.
-  state.at_line_start = c == '\n' || (state.at_line_start && is_indentation(c));
+  state.at_line_start = line_start_after_char(state.at_line_start, char_class(c));
   if (c != '\'' && c != '"') return c;
 
   // A literal ends at its closing quote, or where a newline that no

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/char_class.h"
 #include "io/input_stream.h"
 
 namespace dclsift {
@@ -57,6 +58,15 @@ struct ReaderState {
   // alternative pass unread.
   bool in_macro_call = false;
 };
+
+/// Whether a line has begun, for a "#" that would open a preprocessor line,
+/// once a character of the classes `classes` has been delivered after
+/// `line_start`: a newline begins one, indentation keeps what was, anything
+/// else ends it. Every reading path applies this one rule, byte by byte or
+/// (from the last newline of a run on) over a run of bytes at once.
+[[nodiscard]] constexpr bool line_start_after_char(bool line_start, std::uint8_t classes) noexcept {
+  return (classes & kNewline) != 0 || (line_start && (classes & kIndentation) != 0);
+}
 
 /// Puts `state` back to its values at the start of an input; what reads its
 /// directives, the macros learned and whether lines are counted stay.

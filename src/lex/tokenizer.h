@@ -95,11 +95,7 @@ inline std::string_view single_char_text(int c) noexcept {
                                                                    const unsigned char* end,
                                                                    bool& line_start) noexcept {
   for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
-    if (*p == '\n') {
-      line_start = true;
-    } else {
-      line_start = line_start && (kCharClasses[*p] & kIndentation) != 0;
-    }
+    line_start = line_start_after_char(line_start, kCharClasses[*p]);
   }
   return p;
 }
