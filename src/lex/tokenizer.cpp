@@ -54,6 +54,16 @@ int end_of_input(Token& token) noexcept {
   return -1;
 }
 
+// Reads tokens, each with `next`, up to and including the first ";" or
+// brace block.
+template <int (*next)(Token&, InputStream&, ReaderState&)>
+int skip_statement_by_tokens(Token& token, InputStream& in, ReaderState& state) {
+  for (;;) {
+    if (next(token, in, state) < 0) return end_of_input(token);
+    if (ends_statement(token)) return 0;
+  }
+}
+
 // The rest of a name whose first bytes are in `text`, read in bulk: runs of
 // name bytes in hand are appended at once. Returns the character after it.
 int read_name_rest_bulk(std::string& text, InputStream& in, ReaderState& state) {
@@ -299,29 +309,31 @@ int next_replayed_token(Token& token, ReaderState& state) noexcept {
 
 int skip_statement(Token& token, InputStream& in, ReaderState& state) {
   if (replay_pending(state)) [[unlikely]] {
-    for (;;) {
-      if (next_token(token, in, state) < 0) return end_of_input(token);
-      if (ends_statement(token)) return 0;
-    }
+    return skip_statement_by_tokens<next_token>(token, in, state);
   }
   return in.reference_path() ? skip_statement_plain(token, in, state)
                              : skip_statement_bulk(token, in, state);
 }
 
-bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
-  if (replay_pending(state)) return false;
-  int c = state.lookahead;
-  if (in.reference_path()) {
-    while (c > 0 && is_white_space(c)) c = read_source_char(in, state);
-  } else {
-    c = skip_white_space_bulk(c, in, state);
-  }
+namespace {
+
+template <class Chars>
+bool take_open_brace_from(Token& token, InputStream& in, ReaderState& state) {
+  const int c = Chars::skip_white_space(state.lookahead, in, state);
   state.lookahead = c;
   if (c != '{') return false;
   token.text = "{";
-  note_token(token, state);
-  state.lookahead = in.reference_path() ? read_source_char(in, state) : next_source_char(in, state);
+  note_delivered(state, '{');
+  state.lookahead = Chars::next(in, state);
   return true;
+}
+
+}  // namespace
+
+bool take_open_brace(Token& token, InputStream& in, ReaderState& state) {
+  if (replay_pending(state)) return false;
+  return in.reference_path() ? take_open_brace_from<CharsByRules>(token, in, state)
+                             : take_open_brace_from<CharsInBulk>(token, in, state);
 }
 
 int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
@@ -329,10 +341,7 @@ int next_token_plain(Token& token, InputStream& in, ReaderState& state) {
 }
 
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state) {
-  for (;;) {
-    if (next_token_plain(token, in, state) < 0) return end_of_input(token);
-    if (ends_statement(token)) return 0;
-  }
+  return skip_statement_by_tokens<next_token_plain>(token, in, state);
 }
 
 namespace {
