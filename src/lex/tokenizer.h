@@ -63,7 +63,10 @@ bool take_open_brace(Token& token, InputStream& in, ReaderState& state);
 
 /// The two forms behind `next_token` and `skip_statement`: one character at
 /// a time over `read_source_char` (the reference), and in bulk. They give
-/// the same tokens, and leave the stream at the same place after each.
+/// the same tokens, and leave the stream at the same place after each. A
+/// token that the bulk form cannot take straight from the bytes in hand is
+/// made by the same code as in the reference, over the bulk reader's
+/// characters.
 int next_token_plain(Token& token, InputStream& in, ReaderState& state);
 int skip_statement_plain(Token& token, InputStream& in, ReaderState& state);
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
