@@ -66,9 +66,29 @@ struct AnyOf {
   static constexpr std::size_t size = sizeof...(Bytes);
 };
 
-using BlockBody = AnyOf<'{', '}', '\'', '"', '/', '\\', '#'>;
-using Statement = AnyOf<';', '{', '\'', '"', '/', '\\', '#'>;
-using TrackedStatement = AnyOf<';', '{', '}', '\'', '"', '/', '\\', '#'>;
+/// The bytes of the reader's own rules wherever code is read (the quotes of
+/// literals, the slash of comments, the backslash of pairs and the "#" of
+/// directives: the bytes of `kReaderByte` and `kHash`), after `Others`.
+template <unsigned char... Others>
+using WithReaderBytes = AnyOf<Others..., '\'', '"', '/', '\\', '#'>;
+
+/// Whether the bytes of `Set` that are not `Others` are those of the
+/// reader's rules, as the character classes tell them.
+template <class Set, unsigned char... Others>
+constexpr bool holds_reader_bytes() noexcept {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    const bool other = ((byte == Others) || ...);
+    const bool rules = (kCharClasses[byte] & (kReaderByte | kHash)) != 0;
+    if (!other && Set::test(byte) != rules) return false;
+  }
+  return true;
+}
+
+using BlockBody = WithReaderBytes<'{', '}'>;
+using Statement = WithReaderBytes<';', '{'>;
+using TrackedStatement = WithReaderBytes<';', '{', '}'>;
+static_assert(holds_reader_bytes<WithReaderBytes<>>());
 using Comment = AnyOf<'/'>;
 using StringLiteral = AnyOf<'"', '\\', '\n'>;
 using CharLiteral = AnyOf<'\'', '\\', '\n'>;

@@ -104,8 +104,9 @@ inline std::string_view single_char_text(int c) noexcept {
 }
 
 /// Whether `c`, outside white space and names, ends a flat list or makes it
-/// none: a parenthesis, a brace, ";", "#", a slash, a backslash, a quote, NUL.
-inline bool breaks_flat_list(unsigned char c) noexcept {
+/// none: a parenthesis, a brace, ";", NUL, and every byte of the reader's
+/// rules ("#", a slash, a backslash, a quote).
+constexpr bool breaks_flat_list(unsigned char c) noexcept {
   switch (c) {
     case ')':
     case '(':
@@ -123,6 +124,14 @@ inline bool breaks_flat_list(unsigned char c) noexcept {
       return false;
   }
 }
+// Every byte of the reader's rules breaks a flat list.
+static_assert([] {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    if ((kCharClasses[byte] & (kReaderByte | kHash)) != 0 && !breaks_flat_list(byte)) return false;
+  }
+  return true;
+}());
 
 }  // namespace detail
 
