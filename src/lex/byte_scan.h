@@ -72,15 +72,13 @@ struct AnyOf {
 template <unsigned char... Others>
 using WithReaderBytes = AnyOf<Others..., '\'', '"', '/', '\\', '#'>;
 
-/// Whether the bytes of `Set` that are not `Others` are those of the
-/// reader's rules, as the character classes tell them.
-template <class Set, unsigned char... Others>
-constexpr bool holds_reader_bytes() noexcept {
+/// Whether `Set` holds the bytes of the reader's rules as the character
+/// classes tell them, and no other.
+template <class Set>
+constexpr bool is_reader_bytes() noexcept {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
-    const bool other = ((byte == Others) || ...);
-    const bool rules = (kCharClasses[byte] & (kReaderByte | kHash)) != 0;
-    if (!other && Set::test(byte) != rules) return false;
+    if (Set::test(byte) != ((kCharClasses[byte] & (kReaderByte | kHash)) != 0)) return false;
   }
   return true;
 }
@@ -88,7 +86,7 @@ constexpr bool holds_reader_bytes() noexcept {
 using BlockBody = WithReaderBytes<'{', '}'>;
 using Statement = WithReaderBytes<';', '{'>;
 using TrackedStatement = WithReaderBytes<';', '{', '}'>;
-static_assert(holds_reader_bytes<WithReaderBytes<>>());
+static_assert(is_reader_bytes<WithReaderBytes<>>());
 using Comment = AnyOf<'/'>;
 using StringLiteral = AnyOf<'"', '\\', '\n'>;
 using CharLiteral = AnyOf<'\'', '\\', '\n'>;
