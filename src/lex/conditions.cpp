@@ -212,7 +212,6 @@ std::string_view guard_name(std::string_view keyword, std::string_view rest) {
     tokens[count++] = token;
   }
   if (count == 6) return "";
-  if (keyword == "ifndef") return count == 1 && is_name(tokens[0]) ? tokens[0] : "";
   if (keyword != "if" || count < 3 || tokens[0] != "!" || tokens[1] != "defined") return "";
   if (count == 3 && is_name(tokens[2])) return tokens[2];
   if (count == 5 && tokens[2] == "(" && is_name(tokens[3]) && tokens[4] == ")") return tokens[3];
