@@ -238,15 +238,22 @@ void Conditions::start_input() noexcept {
   guard_pending_ = false;
 }
 
-// Conditions that only decide keep nothing for -c or -w: neither the
-// brace depth, nor the last character delivered, nor a guard.
-inline void Conditions::open_deciding(Truth truth) {
+// A new innermost group, with serials of its own and no branch line yet;
+// the rest of it as the caller sets it.
+inline ConditionGroup& Conditions::push_group() {
   if (depth_ == stack_.size()) stack_.emplace_back();
   low_water_ = std::min(low_water_, depth_);
   ConditionGroup& group = stack_[depth_++];
   group.id = next_serial_++;
   group.branch_serial = next_serial_++;
   group.branches = 0;
+  return group;
+}
+
+// Conditions that only decide keep nothing for -c or -w: neither the
+// brace depth, nor the last character delivered, nor a guard.
+inline void Conditions::open_deciding(Truth truth) {
+  ConditionGroup& group = push_group();
   group.guard = truth == Truth::is_true;  // no written line, as a guard's
   if (!group.guard) ++unguarded_;
   group.decided_true = truth == Truth::is_true;
@@ -540,13 +547,8 @@ int Conditions::read_directive_by_rules(InputStream& in, ReaderState& state,
 
 void Conditions::open_group(ReaderState& state, std::string_view keyword, std::string_view rest,
                             std::int64_t line, const Truth* decided) {
-  if (depth_ == stack_.size()) stack_.emplace_back();
-  low_water_ = std::min(low_water_, depth_);
   ++unguarded_;
-  ConditionGroup& group = stack_[depth_++];
-  group.id = next_serial_++;
-  group.branch_serial = next_serial_++;
-  group.branches = 0;
+  ConditionGroup& group = push_group();
   group.guard = false;
   group.warned = false;
   group.opening_line = line;

@@ -208,6 +208,7 @@ class Conditions {
   // The same for `read_decided_in_hand`, which keeps no texts: a group
   // opened with its condition decided `truth`, and the innermost closed.
   [[gnu::always_inline]] void open_deciding(Truth truth);
+  [[gnu::always_inline]] ConditionGroup& push_group();
   void close_decided() noexcept;
   int change_branch_deciding(InputStream& in, ReaderState& state);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
