@@ -1,7 +1,5 @@
 #include "base/text_table.h"
 
-#include <cstring>
-
 namespace dclsift {
 
 namespace {
@@ -32,7 +30,7 @@ std::uint64_t text_digest(std::string_view text) noexcept {
   std::uint64_t rest = 0;
   if (at < text.size()) {
     if (text.size() >= 8) {
-      std::memcpy(&rest, text.data() + text.size() - 8, 8);
+      rest = load_eight(text.data() + text.size() - 8);
     } else {
       for (; at < text.size(); ++at) rest = rest << 8 | static_cast<unsigned char>(text[at]);
     }
