@@ -604,7 +604,7 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
                                                         : scan_tracked_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
-  bool noting = tracks_delivered(state);
+  bool noting = notes_delivered(state);
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
@@ -633,9 +633,9 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     if (c == '\n' && state.conditions != nullptr) {
       // A directive (which ends with its newline) may have opened or closed
       // a group: from there on a statement is skipped as tracked.
-      noting = tracks_delivered(state);
+      noting = notes_delivered(state);
       if constexpr (kind == WindowKind::statement) {
-        if (noting) return kTrackingBegan;
+        if (tracks_delivered(state)) return kTrackingBegan;
       }
     }
     if (c == kNothing) continue;

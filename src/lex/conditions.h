@@ -115,6 +115,13 @@ class Conditions {
   [[nodiscard]] bool tracking() const noexcept {
     return observing_ && (depth_ > 0 || guard_pending_);
   }
+  /// Whether the last character delivered must be kept exact. Only -c reads
+  /// it in a group, to tell whether a branch left a construct open; without
+  /// -c (with -w alone) only an awaited include guard reads it, which must
+  /// find nothing delivered since its "#ifndef".
+  [[nodiscard]] bool noting() const noexcept {
+    return skip_alternatives_ ? tracking() : guard_pending_;
+  }
 
   /// What becomes of the directive whose "#" has just been read, as the
   /// bytes in hand after it show.
@@ -257,6 +264,10 @@ class Conditions {
 /// Whether the reading of `state` must keep what the directives read exact.
 [[nodiscard]] inline bool tracks_delivered(const ReaderState& state) noexcept {
   return state.conditions != nullptr && state.conditions->tracking();
+}
+/// Whether it must keep the last character delivered exact too.
+[[nodiscard]] inline bool notes_delivered(const ReaderState& state) noexcept {
+  return state.conditions != nullptr && state.conditions->noting();
 }
 
 /// The written form of a directive's text after its "#": runs of white
