@@ -577,8 +577,8 @@ void Conditions::open_group(ReaderState& state, std::string_view keyword, std::s
   }
   guard_pending_ = !name.empty();
   if (guard_pending_) pending_guard_.assign(name);  // read only while a guard is pending
-  // Only -c and -w write or name the opening line.
-  if (observing_) group.opening_text.assign(raw_);
+  // Only -c writes the opening line (-w names its line number alone).
+  if (skip_alternatives_) group.opening_text.assign(raw_);
 }
 
 void Conditions::check_guard_definition(const ReaderState& state, std::string_view keyword,
