@@ -604,7 +604,9 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
                                                         : scan_tracked_statement;
   constexpr unsigned char first = kind == WindowKind::block_body ? '{' : ';';
   constexpr unsigned char second = kind == WindowKind::block_body ? '}' : '{';
-  bool noting = notes_delivered(state);
+  // A statement is skipped untracked only while the conditions track
+  // nothing, and they note nothing without tracking.
+  bool noting = kind != WindowKind::statement && notes_delivered(state);
   HeldWindow held;
   held.note_from = in.pos();
   for (;;) {
@@ -633,9 +635,10 @@ std::int64_t read_until_finished(InputStream& in, ReaderState& state, std::int64
     if (c == '\n' && state.conditions != nullptr) {
       // A directive (which ends with its newline) may have opened or closed
       // a group: from there on a statement is skipped as tracked.
-      noting = notes_delivered(state);
       if constexpr (kind == WindowKind::statement) {
         if (tracks_delivered(state)) return kTrackingBegan;
+      } else {
+        noting = notes_delivered(state);
       }
     }
     if (c == kNothing) continue;

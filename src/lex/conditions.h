@@ -120,7 +120,8 @@ class Conditions {
   /// -c (with -w alone) only an awaited include guard reads it, which must
   /// find nothing delivered since its "#ifndef".
   [[nodiscard]] bool noting() const noexcept {
-    return skip_alternatives_ ? tracking() : guard_pending_;
+    // (A guard is only awaited while the conditions observe.)
+    return guard_pending_ || (skip_alternatives_ && depth_ > 0);
   }
 
   /// What becomes of the directive whose "#" has just been read, as the
