@@ -257,6 +257,8 @@ TEST(Tokenizer, UnclosedConstructKeepsTheLineWhereItBegan) {
       {"a;\n/*\n\n", Unclosed::comment, 2},
       {"a;\n\n\n /* " + long_body + "\n*", Unclosed::comment, 4},
       {"f() {\n/*\n", Unclosed::comment, 2},
+      {"a;\n\nx = \"abc", Unclosed::literal, 3},
+      {"a;\n\n\n s = '" + long_body, Unclosed::literal, 4},
   };
   for (const Case& c : cases) {
     for (const bool reference : {false, true}) {

@@ -14,23 +14,24 @@ std::string HeadChecks::head_name(const WordList& declaration, std::string_view 
 }
 
 void HeadChecks::check_head(Warnings& warnings, const Options& options, const WordList& declaration,
-                            const ParseResult& result, bool to_print, std::int64_t paren_line,
+                            const ParseResult& result, bool to_print, InputStream& in,
                             std::string_view declarator_name, std::string_view next_token) {
+  const auto paren_line = [&in] { return in.marked_line(InputStream::Mark::head); };
   if (result.ended_in_list) {
-    open_list_line_ = paren_line;
+    open_list_line_ = paren_line();
     open_list_name_ = head_name(declaration, declarator_name);
     return;
   }
   if (!to_print) return;
   if (result.kind == ParseKind::PARAMETER_LIST && result.directive_in_list &&
       !options.keep_conditions) {
-    warnings.warn(paren_line, "the parameter list of '" + head_name(declaration, declarator_name) +
+    warnings.warn(paren_line(), "the parameter list of '" + head_name(declaration, declarator_name) +
                                   "' holds a preprocessor line: the branches of an #if " +
                                   "there are read as one list, and the prototype is likely " +
                                   "wrong; -c reads them apart");
   }
   if (result.kind == ParseKind::NO_LIST && !result.initializer && next_token == "{}") {
-    warnings.warn(paren_line, "no prototype written for '" +
+    warnings.warn(paren_line(), "no prototype written for '" +
                                   head_name(declaration, declarator_name) +
                                   "': it returns a pointer to a function, or its head could " +
                                   "not be read; declare it by hand");
@@ -44,7 +45,7 @@ void HeadChecks::check_head(Warnings& warnings, const Options& options, const Wo
          node = node->next) {
       if (node->next == declaration.last() && !node->empty()) function.assign(node->view());
     }
-    warnings.warn(paren_line, "the parameter list of '" + function +
+    warnings.warn(paren_line(), "the parameter list of '" + function +
                                   "' stands in the macro call '" + macro +
                                   "((...))': its prototype is likely wrong; write it by hand");
   }

@@ -9,6 +9,7 @@
 #include "decl/parameters.h"
 #include "emit/options.h"
 #include "emit/warnings.h"
+#include "io/input_stream.h"
 #include "io/sink.h"
 #include "lex/char_reader.h"
 #include "words/word_list.h"
@@ -32,9 +33,10 @@ class HeadChecks {
   /// head that gives no prototype, a list inside a macro's call; a head
   /// whose list the input ended in is noted for `check_end_of_input`.
   /// `declarator_name` is the name inside a parenthesised declarator, if
-  /// the head was one; `next_token` the token after the head.
+  /// the head was one; `next_token` the token after the head. The line of
+  /// the head's "(" is asked of `in` (its head mark) only for a warning.
   void check_head(Warnings& warnings, const Options& options, const WordList& declaration,
-                  const ParseResult& result, bool to_print, std::int64_t paren_line,
+                  const ParseResult& result, bool to_print, InputStream& in,
                   std::string_view declarator_name, std::string_view next_token);
 
   /// After a prototype line was written, from `start` of `out`, for a name

@@ -168,8 +168,14 @@ bool write_line(Scan& scan, std::int64_t line, std::uint64_t& start, Print&& pri
   return true;
 }
 
-void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters,
-                      std::int64_t paren_line) {
+// The line of the "(" of the head being read, wanted only for a line that is
+// written or a warning (0 while the lines are not counted).
+std::int64_t head_line(Scan& scan) noexcept {
+  return scan.in.marked_line(InputStream::Mark::head);
+}
+
+void print_definition(Scan& scan, const WordList& declaration, const WordList& parameters) {
+  const std::int64_t paren_line = head_line(scan);
   std::uint64_t start = 0;
   const bool written =
       write_line(scan, paren_line, start, [&](OutputSink& out, const Options& options) {
@@ -318,8 +324,7 @@ bool skip_statement_noting_initializer(Scan& scan) {
 // word, the last of them `name`: hands the head to the parameter parser and
 // prints the prototype.
 [[gnu::always_inline]] inline void finish_function_head(Scan& scan, const WordList& declaration,
-                                                        std::string_view name, bool to_print,
-                                                        std::int64_t paren_line) {
+                                                        std::string_view name, bool to_print) {
   note_head_begins(scan.state);
   scan.parser.list_wanted = to_print;
   ParseResult result = parse_parameters(scan.parser, scan.in, scan.state, name);
@@ -336,11 +341,11 @@ bool skip_statement_noting_initializer(Scan& scan) {
     case ParseKind::MACRO_CALL:
       break;
     case ParseKind::PARAMETER_LIST:
-      if (to_print) print_definition(scan, declaration, result.list, paren_line);
+      if (to_print) print_definition(scan, declaration, result.list);
       break;
   }
   if (scan.warnings.enabled()) {
-    scan.checks.check_head(scan.warnings, scan.options, declaration, result, to_print, paren_line,
+    scan.checks.check_head(scan.warnings, scan.options, declaration, result, to_print, scan.in,
                            scan.parser.declarator_name, scan.token.text);
   }
 }
@@ -465,7 +470,7 @@ void take_closing_brace(Scan& scan) noexcept {
 // list. `literals` is the reader's count of literals before the "(".
 // Returns false at the end of the input.
 bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroKind kind,
-                     std::uint64_t literals, std::int64_t paren_line) {
+                     std::uint64_t literals) {
   note_macro_call(scan.state, true);  // until the token after the call is read
   scan.call_tokens.clear();
   std::int64_t depth = 1;
@@ -487,6 +492,7 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
     if (!head.to_print || literals_at_close != literals) return true;
     declaration.append("(");
     for (const std::string& token : scan.call_tokens) declaration.append(token);
+    const std::int64_t paren_line = head_line(scan);
     std::uint64_t start = 0;
     write_line(scan, paren_line, start, [&](OutputSink& out, const Options& options) {
       print_macro_head(out, options, declaration, paren_line);
@@ -498,7 +504,7 @@ bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroK
   scan.call_tokens.emplace_back(scan.token.text);
   replay_tokens(scan.state, std::move(scan.call_tokens));
   scan.parser.literals_before = literals + (scan.state.literals - literals_after_close);
-  finish_function_head(scan, declaration, name, head.to_print, paren_line);
+  finish_function_head(scan, declaration, name, head.to_print);
   return true;
 }
 
@@ -579,7 +585,7 @@ bool scan_declaration(Scan& scan) {
         if (names_typedef) learn_typedef_name(scan, declaration);
         return true;
       case TokenRole::open_paren: {
-        const std::int64_t paren_line = scan.in.line();
+        scan.in.mark_line(InputStream::Mark::head);
         if (!head.word_taken) {
           skip_statement(scan.token, scan.in, scan.state);
           return true;
@@ -589,11 +595,11 @@ bool scan_declaration(Scan& scan) {
         if (is_statement_word(name)) return skip_to_statement_end(scan);
         if (scan.state.macros != nullptr) {
           if (const MacroKind kind = scan.state.macros->kind(name); kind != MacroKind::none) {
-            return read_macro_call(scan, declaration, head, kind, literals, paren_line);
+            return read_macro_call(scan, declaration, head, kind, literals);
           }
         }
         scan.parser.literals_before = literals;
-        finish_function_head(scan, declaration, name, head.to_print, paren_line);
+        finish_function_head(scan, declaration, name, head.to_print);
         return true;
       }
       case TokenRole::word:

@@ -10,10 +10,12 @@ namespace dclsift {
 
 bool InputStream::refill() noexcept {
   if (count_ != nullptr) {
-    // The bytes in hand go: their newlines are counted first, and the line
-    // of a place marked among them.
-    static_cast<void>(marked_line());
-    mark_ = nullptr;
+    // The bytes in hand go: their newlines are counted first, and the lines
+    // of the places marked among them.
+    for (Marked& marked : marks_) {
+      if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
+      marked.at = nullptr;
+    }
     newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
     counted_ = end_;
   }

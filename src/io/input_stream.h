@@ -91,26 +91,30 @@ class InputStream {
     count_ = count;
     counted_ = pos_;
     newlines_ = 0;
-    mark_ = nullptr;
-    marked_line_ = 0;
+    for (Marked& marked : marks_) marked = {};
   }
   /// The line of `pos()`: one more than the newlines read since
   /// `count_lines`; 0 when the lines are not counted.
   [[nodiscard]] std::int64_t line() noexcept { return line_at(pos_); }
-  /// Marks `pos()`, so that `marked_line` tells its line later, after the
-  /// fill that holds it may be gone: it is counted before the fill goes. One
-  /// mark at a time; nothing is kept while the lines are not counted.
-  void mark_line() noexcept {
+  /// The places whose lines may be wanted later, one of each at a time: the
+  /// "{" of a block being skipped, the "(" of the head being read, and the
+  /// quote of a literal being skipped.
+  enum class Mark : unsigned char { block, head, literal };
+  /// Marks `pos()` as the place `which`, so that `marked_line` tells its line
+  /// later, after the fill that holds it may be gone: it is counted before
+  /// the fill goes. Nothing is kept while the lines are not counted.
+  void mark_line(Mark which) noexcept {
     if (count_ == nullptr) return;
-    mark_ = pos_;
-    marked_line_ = 0;
+    marks_[static_cast<std::size_t>(which)] = {pos_, 0};
   }
-  /// Forgets the mark, whose line is no longer wanted.
-  void clear_line_mark() noexcept { mark_ = nullptr; }
-  /// The line of the place marked last (0 while the lines are not counted).
-  [[nodiscard]] std::int64_t marked_line() noexcept {
-    if (marked_line_ == 0 && mark_ != nullptr) marked_line_ = line_at(mark_);
-    return marked_line_;
+  /// Forgets the place `which`, whose line is no longer wanted.
+  void clear_line_mark(Mark which) noexcept { marks_[static_cast<std::size_t>(which)].at = nullptr; }
+  /// The line of the place marked last as `which` (0 while the lines are
+  /// not counted).
+  [[nodiscard]] std::int64_t marked_line(Mark which) noexcept {
+    Marked& marked = marks_[static_cast<std::size_t>(which)];
+    if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
+    return marked.line;
   }
   /// The line of `at`, a place among the bytes of this fill.
   [[nodiscard]] std::int64_t line_at(const unsigned char* at) noexcept {
@@ -144,8 +148,11 @@ class InputStream {
   NewlineCount count_ = nullptr;
   const unsigned char* counted_ = nullptr;
   std::int64_t newlines_ = 0;
-  const unsigned char* mark_ = nullptr;  // see `mark_line`
-  std::int64_t marked_line_ = 0;         // its line, once counted
+  struct Marked {
+    const unsigned char* at = nullptr;  // see `mark_line`
+    std::int64_t line = 0;              // its line, once counted
+  };
+  Marked marks_[3];
 };
 
 }  // namespace dclsift

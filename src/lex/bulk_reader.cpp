@@ -160,7 +160,8 @@ int close_literal(ReaderState& state) noexcept {
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
   constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
-  const std::int64_t line = in.line();
+  // The line of the quote is wanted only if the input ends in the literal.
+  in.mark_line(InputStream::Mark::literal);
   for (;;) {
     const unsigned char* end = in.end();
     const unsigned char* stop = in.pos();
@@ -170,7 +171,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     in.advance_to(stop);
     if (stop == end) {
       if (!in.fill()) {
-        note_unclosed(state, Unclosed::literal, line);
+        note_unclosed(state, Unclosed::literal, in.marked_line(InputStream::Mark::literal));
         return -1;
       }
       continue;
@@ -183,7 +184,7 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     if (drop_escape_in_hand(in, stop)) continue;
     const int c = read_unescaped(in, state);
     if (c < 0) {
-      note_unclosed(state, Unclosed::literal, line);
+      note_unclosed(state, Unclosed::literal, in.marked_line(InputStream::Mark::literal));
       return -1;
     }
     if (c == '\n') {

@@ -245,12 +245,12 @@ struct CharsInBulk {
   }
   static bool skip_block(InputStream& in, ReaderState& state) {
     // The line of the "{" is wanted only if the input ends in its block.
-    in.mark_line();
+    in.mark_line(InputStream::Mark::block);
     if (!skip_brace_block_bulk(in, state)) {
-      note_unclosed(state, Unclosed::block, in.marked_line());
+      note_unclosed(state, Unclosed::block, in.marked_line(InputStream::Mark::block));
       return false;
     }
-    in.clear_line_mark();
+    in.clear_line_mark(InputStream::Mark::block);
     return true;
   }
 };
