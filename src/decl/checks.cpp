@@ -25,16 +25,17 @@ void HeadChecks::check_head(Warnings& warnings, const Options& options, const Wo
   if (!to_print) return;
   if (result.kind == ParseKind::PARAMETER_LIST && result.directive_in_list &&
       !options.keep_conditions) {
-    warnings.warn(paren_line(), "the parameter list of '" + head_name(declaration, declarator_name) +
-                                  "' holds a preprocessor line: the branches of an #if " +
-                                  "there are read as one list, and the prototype is likely " +
-                                  "wrong; -c reads them apart");
+    warnings.warn(paren_line(), "the parameter list of '" +
+                                    head_name(declaration, declarator_name) +
+                                    "' holds a preprocessor line: the branches of an #if " +
+                                    "there are read as one list, and the prototype is likely " +
+                                    "wrong; -c reads them apart");
   }
   if (result.kind == ParseKind::NO_LIST && !result.initializer && next_token == "{}") {
     warnings.warn(paren_line(), "no prototype written for '" +
-                                  head_name(declaration, declarator_name) +
-                                  "': it returns a pointer to a function, or its head could " +
-                                  "not be read; declare it by hand");
+                                    head_name(declaration, declarator_name) +
+                                    "': it returns a pointer to a function, or its head could " +
+                                    "not be read; declare it by hand");
   }
   if (result.kind == ParseKind::PARAMETER_LIST && result.wrapped) {
     // "int f ARGS((int a))": the last word is the macro, the one before it
@@ -46,8 +47,8 @@ void HeadChecks::check_head(Warnings& warnings, const Options& options, const Wo
       if (node->next == declaration.last() && !node->empty()) function.assign(node->view());
     }
     warnings.warn(paren_line(), "the parameter list of '" + function +
-                                  "' stands in the macro call '" + macro +
-                                  "((...))': its prototype is likely wrong; write it by hand");
+                                    "' stands in the macro call '" + macro +
+                                    "((...))': its prototype is likely wrong; write it by hand");
   }
 }
 

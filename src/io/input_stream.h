@@ -108,7 +108,9 @@ class InputStream {
     marks_[static_cast<std::size_t>(which)] = {pos_, 0};
   }
   /// Forgets the place `which`, whose line is no longer wanted.
-  void clear_line_mark(Mark which) noexcept { marks_[static_cast<std::size_t>(which)].at = nullptr; }
+  void clear_line_mark(Mark which) noexcept {
+    marks_[static_cast<std::size_t>(which)].at = nullptr;
+  }
   /// The line of the place marked last as `which` (0 while the lines are
   /// not counted).
   [[nodiscard]] std::int64_t marked_line(Mark which) noexcept {
