@@ -131,6 +131,7 @@ class Conditions {
                // "#define" that an include guard waits for
     dropped,   // they need nothing of it
     included,  // an "#include", which the macros need nothing of either
+    defined,   // a "#define" that they need nothing of, for the macros
   };
   /// Most directives ("#include", "#define") are settled here, without a
   /// call.
@@ -141,7 +142,7 @@ class Conditions {
     // guard pending is only noted off when there is one.
     if (end - at >= 2 && (at[0] == 'd' ? !guard_pending_ : at[0] == 'i' && at[1] == 'n')) {
       if (guard_pending_) guard_pending_ = false;
-      return at[0] == 'i' ? Fate::included : Fate::dropped;
+      return at[0] == 'i' ? Fate::included : Fate::defined;
     }
     return drops_unsettled(at, end) ? Fate::dropped : Fate::read;
   }

@@ -96,6 +96,10 @@ int read_directive_line(InputStream& in, ReaderState& state) {
         return state.conditions->read_directive(in, state, skip_rest);
       case Conditions::Fate::included:
         return skip_rest(in, state);
+      case Conditions::Fate::defined:
+        static_assert(detail::kMayTeachMacros['d'], "a #define may teach the macros");
+        return state.macros == nullptr ? skip_rest(in, state)
+                                       : learn_from_directive<skip_rest>(in, state);
       case Conditions::Fate::dropped:
         break;
     }
