@@ -8,17 +8,19 @@
 
 namespace dclsift {
 
-bool InputStream::refill() noexcept {
-  if (count_ != nullptr) {
-    // The bytes in hand go: their newlines are counted first, and the lines
-    // of the places marked among them.
-    for (Marked& marked : marks_) {
-      if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
-      marked.at = nullptr;
-    }
-    newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
-    counted_ = end_;
+// The bytes in hand go: their newlines are counted first, and the lines of
+// the places marked among them.
+void InputStream::count_before_fill() noexcept {
+  for (Marked& marked : marks_) {
+    if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
+    marked.at = nullptr;
   }
+  newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));
+  counted_ = end_;
+}
+
+bool InputStream::refill() noexcept {
+  if (count_ != nullptr) count_before_fill();
   if (ended_ || capacity_ == 0) {
     ended_ = true;
     return false;

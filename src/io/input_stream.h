@@ -114,6 +114,7 @@ class InputStream {
   /// The line of the place marked last as `which` (0 while the lines are
   /// not counted).
   [[nodiscard]] std::int64_t marked_line(Mark which) noexcept {
+    if (count_ == nullptr) return 0;
     Marked& marked = marks_[static_cast<std::size_t>(which)];
     if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
     return marked.line;
@@ -132,6 +133,7 @@ class InputStream {
 
  private:
   bool refill() noexcept;
+  [[gnu::noinline]] void count_before_fill() noexcept;
 
   int fd_ = -1;                      // -1: memory, read in place or copied in fills
   unsigned char* buffer_ = nullptr;  // refill target
