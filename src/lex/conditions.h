@@ -138,11 +138,14 @@ class Conditions {
   [[nodiscard]] Fate fate_of(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
-    // Most are "#include" and "#define" (while no guard waits for one); a
-    // guard pending is only noted off when there is one.
-    if (end - at >= 2 && (at[0] == 'd' ? !guard_pending_ : at[0] == 'i' && at[1] == 'n')) {
-      if (guard_pending_) guard_pending_ = false;
-      return at[0] == 'i' ? Fate::included : Fate::defined;
+    // Most are "#include", which ends any wait for a guard's "#define", and
+    // "#define" (while no guard waits for one).
+    if (end - at >= 2) {
+      if (at[0] == 'i' && at[1] == 'n') {
+        guard_pending_ = false;
+        return Fate::included;
+      }
+      if (at[0] == 'd' && !guard_pending_) return Fate::defined;
     }
     return drops_unsettled(at, end) ? Fate::dropped : Fate::read;
   }
