@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -156,7 +157,7 @@ class InputStream {
     const unsigned char* at = nullptr;  // see `mark_line`
     std::int64_t line = 0;              // its line, once counted
   };
-  Marked marks_[3];
+  std::array<Marked, 3> marks_{};  // one for each `Mark`
 };
 
 }  // namespace dclsift
