@@ -101,6 +101,7 @@ class InputStream {
   /// "{" of a block being skipped, the "(" of the head being read, and the
   /// quote of a literal being skipped.
   enum class Mark : unsigned char { block, head, literal };
+  static constexpr std::size_t kMarkKinds = static_cast<std::size_t>(Mark::literal) + 1;
   /// Marks `pos()` as the place `which`, so that `marked_line` tells its line
   /// later, after the fill that holds it may be gone: it is counted before
   /// the fill goes. Nothing is kept while the lines are not counted.
@@ -157,7 +158,7 @@ class InputStream {
     const unsigned char* at = nullptr;  // see `mark_line`
     std::int64_t line = 0;              // its line, once counted
   };
-  std::array<Marked, 3> marks_{};  // one for each `Mark`
+  std::array<Marked, kMarkKinds> marks_{};  // one for each `Mark`
 };
 
 }  // namespace dclsift
