@@ -12,7 +12,7 @@ namespace dclsift {
 // the places marked among them.
 void InputStream::count_before_fill() noexcept {
   for (Marked& marked : marks_) {
-    if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
+    static_cast<void>(line_of(marked));
     marked.at = nullptr;
   }
   newlines_ += static_cast<std::int64_t>(count_(counted_, end_, begin_, end_));

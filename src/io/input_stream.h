@@ -117,9 +117,7 @@ class InputStream {
   /// not counted).
   [[nodiscard]] std::int64_t marked_line(Mark which) noexcept {
     if (count_ == nullptr) return 0;
-    Marked& marked = marks_[static_cast<std::size_t>(which)];
-    if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
-    return marked.line;
+    return line_of(marks_[static_cast<std::size_t>(which)]);
   }
   /// The line of `at`, a place among the bytes of this fill.
   [[nodiscard]] std::int64_t line_at(const unsigned char* at) noexcept {
@@ -159,6 +157,12 @@ class InputStream {
     std::int64_t line = 0;              // its line, once counted
   };
   std::array<Marked, kMarkKinds> marks_{};  // one for each `Mark`
+  // The line of a marked place, counted the first time it is asked for (0
+  // for no place).
+  [[gnu::always_inline]] std::int64_t line_of(Marked& marked) noexcept {
+    if (marked.line == 0 && marked.at != nullptr) marked.line = line_at(marked.at);
+    return marked.line;
+  }
 };
 
 }  // namespace dclsift
