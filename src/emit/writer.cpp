@@ -157,7 +157,10 @@ enum TokenClass : unsigned char {
   kSemicolon,
   kOther,
   kLineStart,
-  kClasses
+  kClasses,
+  // Not a class, but where the line stands once a "(" is held back (see
+  // `LineWriter::place`).
+  kHeldOpen = kClasses
 };
 
 // The class of a token of one character `c` (or of any token that begins
@@ -224,6 +227,28 @@ constexpr std::array<std::array<bool, kClasses>, kClasses> kSpaceBetween = [] {
   return spaces;
 }();
 
+// Whether -t holds back a "(" after a token of class `a`: after a name, a ")"
+// or anything else that is no "*", "(", "[" or ",", the space before the
+// "(" depends on the token after it.
+constexpr bool holds_open_after(TokenClass a) noexcept {
+  return a != kLineStart && a != kComma && a != kStar && a != kOpen && a != kOpenBracket;
+}
+
+// The step of -t before a token of class `b`, where the line stands at `a` (a
+// class, or a "(" held back): no space (0), one space (1), or the slow way
+// through `LineWriter::place` (2), when a "(" is held back or is to be.
+constexpr std::array<std::array<unsigned char, kClasses>, kClasses + 1> kSpacingStep = [] {
+  std::array<std::array<unsigned char, kClasses>, kClasses + 1> steps{};
+  for (std::size_t a = 0; a <= kClasses; ++a) {
+    for (std::size_t b = 0; b < kClasses; ++b) {
+      const auto before = static_cast<TokenClass>(a);
+      const bool slow = before == kHeldOpen || (b == kOpen && holds_open_after(before));
+      steps[a][b] = slow ? 2 : kSpaceBetween[a][b] ? 1 : 0;
+    }
+  }
+  return steps;
+}();
+
 // Whether a word's text is the separator ", " between two parameters.
 bool is_separator(const char* text) noexcept {
   return text[0] == ',' && text[1] == ' ' && text[2] == '\0';
@@ -258,8 +283,9 @@ class LineWriter {
   [[gnu::always_inline]] void add(std::string_view run) {
     const TokenClass first = kClassOfFirst[static_cast<unsigned char>(run[0])];  // "P" a name
     if constexpr (kSpacing) {
-      if (!open_held_ && first != kOpen) [[likely]] {
-        if (kSpaceBetween[last_][first]) put_char(' ');
+      const unsigned char step = kSpacingStep[last_][first];
+      if (step < 2) [[likely]] {
+        if (step != 0) put_char(' ');
       } else if (!place(first)) {
         return;
       }
@@ -269,8 +295,8 @@ class LineWriter {
   }
   // Ends the line: a "(" held back is written.
   void finish() {
-    if (open_held_) put_char('(');
-    open_held_ = false;
+    if (last_ == kHeldOpen) put_char('(');
+    last_ = kLineStart;
     put_char('\n');
   }
 
@@ -305,8 +331,8 @@ class LineWriter {
       if (word.separator) {
         if (!kSpacing) {
           out_.write(", ");
-        } else if (!open_held_) [[likely]] {
-          if (kSpaceBetween[last_][kComma]) put_char(' ');
+        } else if (const unsigned char step = kSpacingStep[last_][kComma]; step < 2) [[likely]] {
+          if (step != 0) put_char(' ');
           put_char(',');
           last_ = kComma;
         } else if (place(kComma)) {
@@ -329,11 +355,10 @@ class LineWriter {
   [[gnu::always_inline]] void add_word(const Word* node, std::string_view text, TokenClass token) {
     if (!kSpacing) {
       put_word(node, text, false, token == kName);
-    } else if (!open_held_ && token != kOpen) [[likely]] {
+    } else if (const unsigned char step = kSpacingStep[last_][token]; step < 2) [[likely]] {
       // The space before the word is decided by the two alone.
-      const bool space = kSpaceBetween[last_][token];
       last_ = token;
-      put_word(node, text, space, false);
+      put_word(node, text, step != 0, false);
     } else if (place(token)) {
       put_word(node, text, false, false);
     }
@@ -404,19 +429,16 @@ class LineWriter {
   // comes: false when `token` is such a "(", which is then not to be
   // written.
   bool place(TokenClass token) {
-    if (open_held_) {
+    if (last_ == kHeldOpen) {
       // A space before the "(" when a name or ")" stands before it and "*"
       // after it.
       if (token == kStar && (before_open_ == kName || before_open_ == kClose)) put_char(' ');
       put_char('(');
-      open_held_ = false;
       last_ = kOpen;
     }
-    if (token == kOpen && last_ != kLineStart && last_ != kComma && last_ != kStar &&
-        last_ != kOpen && last_ != kOpenBracket) {
-      open_held_ = true;
-      before_open_ = last_;
-      last_ = kOpen;
+    if (token == kOpen && holds_open_after(static_cast<TokenClass>(last_))) {
+      before_open_ = static_cast<TokenClass>(last_);
+      last_ = kHeldOpen;
       return false;
     }
     if (kSpaceBetween[last_][token]) put_char(' ');
@@ -426,8 +448,9 @@ class LineWriter {
 
   OutputSink& out_;
   const Options& options_;
-  TokenClass last_ = kLineStart;  // the class of the token written last
-  bool open_held_ = false;        // a "(" is held back
+  // The class of the token written last, or `kHeldOpen` while a "(" is held
+  // back after a token of class `before_open_`.
+  unsigned char last_ = kLineStart;
   TokenClass before_open_ = kLineStart;
 };
 
