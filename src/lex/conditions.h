@@ -138,14 +138,27 @@ class Conditions {
   [[nodiscard]] Fate fate_of(const InputStream& in) noexcept {
     const unsigned char* at = in.pos();
     const unsigned char* end = in.end();
-    // Most are "#include", which ends any wait for a guard's "#define", and
-    // "#define" (while no guard waits for one).
+    // Most are "#include", which ends any wait for a guard's "#define",
+    // "#define" (while no guard waits for one), and the conditional ones,
+    // told by their first two letters as `drops_unsettled` tells them.
     if (end - at >= 2) {
-      if (at[0] == 'i' && at[1] == 'n') {
-        guard_pending_ = false;
-        return Fate::included;
+      switch (at[0]) {
+        case 'i':
+          if (at[1] == 'n') {
+            guard_pending_ = false;
+            return Fate::included;
+          }
+          if (at[1] == 'f') return Fate::read;
+          break;
+        case 'e':
+          if (at[1] == 'n' || at[1] == 'l') return Fate::read;
+          break;
+        case 'd':
+          if (!guard_pending_) return Fate::defined;
+          break;
+        default:
+          break;
       }
-      if (at[0] == 'd' && !guard_pending_) return Fate::defined;
     }
     return drops_unsettled(at, end) ? Fate::dropped : Fate::read;
   }
