@@ -281,9 +281,9 @@ namespace {
 // The rest of a directive line after its keyword, which ends at `end`: most
 // often nothing, or spaces, before the newline in hand; or a comment that
 // closes in hand, as in "#endif /* NAME */".
-int skip_rest_after_keyword(InputStream& in, ReaderState& state,
-                            int (*skip_rest)(InputStream&, ReaderState&),
-                            const unsigned char* end) {
+[[gnu::noinline]] int skip_spaced_rest_after_keyword(InputStream& in, ReaderState& state,
+                                                     int (*skip_rest)(InputStream&, ReaderState&),
+                                                     const unsigned char* end) {
   const unsigned char* const limit = in.end();
   const unsigned char* at = end;
   while (at != limit && (*at == ' ' || *at == '\t')) ++at;
@@ -302,6 +302,18 @@ int skip_rest_after_keyword(InputStream& in, ReaderState& state,
   }
   in.advance_to(end);
   return skip_rest(in, state);
+}
+
+// The same, where most lines ("#endif", "#else") end right after the keyword.
+[[gnu::always_inline]] inline int skip_rest_after_keyword(InputStream& in, ReaderState& state,
+                                                          int (*skip_rest)(InputStream&,
+                                                                           ReaderState&),
+                                                          const unsigned char* end) {
+  if (end != in.end() && *end == '\n') {
+    in.advance_to(end + 1);
+    return '\n';
+  }
+  return skip_spaced_rest_after_keyword(in, state, skip_rest, end);
 }
 
 }  // namespace
