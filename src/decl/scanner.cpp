@@ -523,10 +523,12 @@ bool scan_declaration(Scan& scan) {
       // (The run reads no literal: it stops before one.)
       literals = scan.state.literals;
       // The words that follow in hand are taken in one run, up to a token
-      // of another role.
+      // of another role. Each is a token after a macro's call, as below: a
+      // directive after it finds the call over.
       token_in_hand = read_plain_run(
           scan.token, scan.in,
           scan.state, [&](std::string_view text) __attribute__((always_inline)) {
+            note_macro_call(scan.state, false);
             return take_head_word(scan, declaration, head, text, role_of(text));
           });
       if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;

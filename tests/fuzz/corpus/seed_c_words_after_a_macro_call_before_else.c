@@ -1,0 +1,5 @@
+©#define DEF(){
+#if
+DEF()Ç
+#else
+(){}
