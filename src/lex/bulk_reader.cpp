@@ -153,6 +153,12 @@ int close_literal(ReaderState& state) noexcept {
   return '0';
 }
 
+// A literal closes: the line of its quote is no longer wanted.
+int close_marked_literal(InputStream& in, ReaderState& state) noexcept {
+  in.clear_line_mark(InputStream::Mark::literal);
+  return close_literal(state);
+}
+
 // The rest of a literal whose opening quote is in `literal_quote`, up to its
 // quote or to a newline that cuts it (left to be read next): returns "0",
 // or -1 with the quote left in place. Most literals are short, so the first
@@ -176,10 +182,10 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       }
       continue;
     }
-    if (*stop == '\n') return close_literal(state);
+    if (*stop == '\n') return close_marked_literal(in, state);
     if (*stop == quote) {
       in.advance_to(stop + 1);
-      return close_literal(state);
+      return close_marked_literal(in, state);
     }
     if (drop_escape_in_hand(in, stop)) continue;
     const int c = read_unescaped(in, state);
@@ -189,9 +195,9 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     }
     if (c == '\n') {
       in.unget(c);
-      return close_literal(state);
+      return close_marked_literal(in, state);
     }
-    if (c == quote) return close_literal(state);
+    if (c == quote) return close_marked_literal(in, state);
   }
 }
 
