@@ -154,3 +154,38 @@ out=$(cmake --build "$warned/build" 2>&1) || fail "OPTIONS -w: the build failed:
 grep -q "odd.c:1: warning: the parameter list of 'f' stands in the macro call" <<<"$out" ||
   fail "OPTIONS -w: the warning is not in the build log: $out"
 echo "examples: the warnings of OPTIONS -w reach the build log"
+
+# --- options with values ---------------------------------------------------------------
+# OPTIONS hands -t, -u, -x and -D/-U to the tool with their values, in the same
+# element or in the next.
+chosen=$work/chosen
+mkdir -p "$chosen"
+cat >"$chosen/parts.c" <<'C'
+#ifndef PROTO
+int by_hand(void) { return 0; }
+#endif
+#ifdef _DEBUG
+void trace(void) {}
+#endif
+int first(int idx UNUSED) { return 0; }
+#if WIDE
+long twice(void) { return 1; }
+#else
+long twice(void) { return 2; }
+#endif
+C
+printf 'int main(void) { return 0; }\n' >"$chosen/main.c"
+cat >"$chosen/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(chosen C)
+find_package(dclsift 1 REQUIRED)
+dclsift_generate_header(OUTPUT parts.h SOURCES parts.c
+                        OPTIONS -t -u -x UNUSED -DPROTO -U _DEBUG)
+add_executable(chosen main.c ${CMAKE_CURRENT_BINARY_DIR}/parts.h)
+CMAKE
+cmake -S "$chosen" -B "$chosen/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$chosen/build" >/dev/null 2>&1 || fail "OPTIONS with values: the build failed"
+lines=$(grep -v -e '^#' -e '^$' -e '^/\*' "$chosen/build/parts.h" || true)
+[ "$lines" = "$(printf 'int first P((int idx));\nlong twice P((void));')" ] ||
+  fail "OPTIONS with values: the header holds $lines"
+echo "examples: OPTIONS hands -t, -u, -x, -D and -U to the tool with their values"
