@@ -484,7 +484,8 @@ void print_prototype_tokens(OutputSink& out, const Options& options, const WordL
     if (options.ansi_wrapper) {
       line.add("P((");
     } else {
-      line.add("(");
+      // Without -t a plain list opens as on every other line, "( ".
+      line.add(options.conventional_spacing ? "(" : "( ");
     }
     line.add_words(parameters);
     if (options.ansi_wrapper) {
