@@ -255,6 +255,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             line.options.macros.undefine(value);
           } else {
             const std::size_t equals = value.find('=');
+            if (equals == 0) return refused(line, "-D needs a name before its value");
             line.options.macros.define(value.substr(0, equals), equals == std::string_view::npos
                                                                     ? "1"
                                                                     : value.substr(equals + 1));
