@@ -2,7 +2,9 @@
 // input, the fuzzing corpus, and inputs built to put the bytes that matter
 // at the edges of a buffer fill, read through buffers of the real sizes and
 // of tiny ones. Both must give the same tokens, with the same line number
-// after each, and the same output from a whole run.
+// after each, and the same output from a whole run. And runs held against
+// each other: options that add warnings, comments or spaces, or leave out a
+// word that stands nowhere, change nothing else.
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,65 @@ TEST(Warnings, LeaveTheOutputAsItIs) {
       const RunOutcome with = run_on(input, 20480, false, warned);
       ASSERT_EQ(with.out, without.out) << path << " " << warned;
       ASSERT_EQ(with.status, without.status) << path << " " << warned;
+    }
+  });
+  EXPECT_GT(inputs, 0u);
+}
+
+// `text` without spaces and tabs.
+std::string without_spaces(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') kept.push_back(c);
+  }
+  return kept;
+}
+
+// `text` without the line-number comments that -n puts before prototypes.
+std::string without_line_comments(std::string_view text) {
+  std::string kept;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at) + 1, text.size());
+    std::string_view line = text.substr(at, end - at);
+    const std::size_t close = line.find(" */ ");
+    if (line.starts_with("/*") && close != std::string_view::npos &&
+        line.substr(2, close - 2).find_first_not_of(" 0123456789") == std::string_view::npos) {
+      line.remove_prefix(close + 4);
+    }
+    kept.append(line);
+    at = end;
+  }
+  return kept;
+}
+
+// Options that change one thing change nothing else: a -x word that stands
+// in no input leaves every line as it is, -t changes only spaces, -n only
+// adds its comments; with the other options around them.
+TEST(Options, ChangeOnlyWhatTheyAreFor) {
+  struct Case {
+    const char* without;
+    const char* with;
+    std::string (*seen)(std::string_view);  // what must stay the same
+  };
+  const auto whole = [](std::string_view text) { return std::string(text); };
+  const Case cases[] = {
+      {"-s", "-s -x zz_nowhere_zz", whole},
+      {"-p", "-p -x zz_nowhere_zz", whole},
+      {"-nc", "-nc -x zz_nowhere_zz", whole},
+      {"-p -u", "-p -u -x zz_nowhere_zz", whole},
+      {"-s", "-s -t", without_spaces},
+      {"-p -c", "-p -c -t", without_spaces},
+      {"-s -x UNUSED", "-s -x UNUSED -t", without_spaces},
+      {"-s", "-sn", without_line_comments},
+      {"-p -c -t", "-p -c -t -n", without_line_comments},
+  };
+  const std::size_t inputs = for_each_input([&](const fs::path& path) {
+    const std::string input = read_file(path);
+    for (const Case& c : cases) {
+      const RunOutcome without = run_on(input, 20480, false, c.without);
+      const RunOutcome with = run_on(input, 20480, false, c.with);
+      ASSERT_EQ(c.seen(with.out), c.seen(without.out)) << path << " " << c.with;
+      ASSERT_EQ(with.status, without.status) << path << " " << c.with;
     }
   });
   EXPECT_GT(inputs, 0u);
