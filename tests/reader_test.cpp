@@ -409,6 +409,14 @@ TEST(Decisions, ConditionsHaveThreeValues) {
       {"0 ? UNKNOWN : 1", Truth::is_true},
       {"UNKNOWN || (2 > 1)", Truth::is_true},
       {"(2 > 1) + UNKNOWN", Truth::unknown},
+      // The unsigned type: an operand of it makes the other one unsigned.
+      {"-1 < 0u", Truth::is_false},
+      {"1u < 0xFFFFFFFFFFFFFFFF && 18446744073709551615 > 0", Truth::is_true},
+      {"-1 / 2U > 1 && (0u - 1) % 10 == 5", Truth::is_true},
+      {"0xFFFFFFFFFFFFFFFF >> 63 == 1 && -1 >> 63 == -1 && -1 == ~0u", Truth::is_true},
+      {"(1 ? -1 : 0u) > 0", Truth::is_true},
+      {"(1 ? -1 : UNKNOWN) > 0", Truth::unknown},
+      {"(1 ? -1 : UNKNOWN) == -1 && (1 ? 1 : UNKNOWN) > 0", Truth::is_true},
   };
   for (const auto& [text, expected] : cases) {
     bool readable = true;

@@ -9,11 +9,33 @@ namespace dclsift {
 
 namespace {
 
-// A value of the evaluation: an integer, or nothing when it is unknown.
-using Value = std::optional<std::int64_t>;
+// An integer as the preprocessor computes it, of one of its two types: the
+// signed or the unsigned one of 64 bits. An operand of both types converts
+// to the unsigned one. The value that "?:" picks beside an unknown one may
+// be of either type, as the unknown one's type decides: an operation whose
+// result the types tell apart is then known only when both give the same.
+enum class Signedness : unsigned char { is_signed, is_unsigned, either };
 
-// A decimal, octal or hexadecimal literal with "u" and "l" suffixes; a
-// literal that does not fit is unknown.
+struct Number {
+  std::uint64_t bits = 0;
+  Signedness sign = Signedness::is_signed;
+};
+
+// A value of the evaluation: a number, or nothing when it is unknown.
+using Value = std::optional<Number>;
+
+constexpr Number signed_number(std::int64_t value) noexcept {
+  return {static_cast<std::uint64_t>(value), Signedness::is_signed};
+}
+
+// 1 or 0, as a comparison or a logical operator gives it.
+constexpr Number truth_number(bool value) noexcept {
+  return signed_number(value ? 1 : 0);
+}
+
+// A decimal, octal or hexadecimal literal with "u" and "l" suffixes: of the
+// unsigned type with a "u", or when it is too large for the signed one. A
+// literal that does not fit in 64 bits is unknown.
 Value number(std::string_view text) noexcept {
   unsigned base = 10;
   std::size_t at = 0;
@@ -39,11 +61,16 @@ Value number(std::string_view text) noexcept {
     value = value * base + digit;
   }
   if (base == 16 && digits == 0) return Value();
+  bool unsigned_suffix = false;
   for (; at < text.size(); ++at) {
     const char c = text[at];
     if (c != 'u' && c != 'U' && c != 'l' && c != 'L') return Value();
+    unsigned_suffix = unsigned_suffix || c == 'u' || c == 'U';
   }
-  return static_cast<std::int64_t>(value);
+  const bool fits_signed =
+      value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  return Number{value,
+                unsigned_suffix || !fits_signed ? Signedness::is_unsigned : Signedness::is_signed};
 }
 
 // Whether `name` is defined, as "defined NAME" tells it: 1 for a -D name, 0
@@ -51,10 +78,10 @@ Value number(std::string_view text) noexcept {
 [[gnu::noinline]] Value defined_value_of_name(std::string_view name,
                                               const MacroSettings& settings) {
   for (const auto& [defined_name, value] : settings.definitions()) {
-    if (defined_name == name) return 1;
+    if (defined_name == name) return truth_number(true);
   }
   for (const std::string& undefined_name : settings.undefinitions()) {
-    if (undefined_name == name) return 0;
+    if (undefined_name == name) return truth_number(false);
   }
   return Value();
 }
@@ -76,9 +103,16 @@ Value word_value(std::string_view token, const MacroSettings& settings) {
     return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
   }
   for (const std::string& undefined_name : settings.undefinitions()) {
-    if (undefined_name == token) return 0;
+    if (undefined_name == token) return signed_number(0);
   }
   return Value();
+}
+
+// The type that two operands convert to.
+constexpr Signedness common_type(Signedness a, Signedness b) noexcept {
+  if (a == Signedness::is_unsigned || b == Signedness::is_unsigned) return Signedness::is_unsigned;
+  if (a == Signedness::either || b == Signedness::either) return Signedness::either;
+  return Signedness::is_signed;
 }
 
 // Reads a condition's text token by token and evaluates it by C's rules of
@@ -142,15 +176,13 @@ class Evaluator {
     if (!accept(token)) ok_ = false;
   }
 
-  static std::int64_t wrap(std::uint64_t value) noexcept {
-    return static_cast<std::int64_t>(value);
-  }
-
   // A known value that says whether something is true.
   static bool truth(const Value& value, bool wanted) noexcept {
-    return value.has_value() && (*value != 0) == wanted;
+    return value.has_value() && (value->bits != 0) == wanted;
   }
 
+  // The value picked of two, of the type they convert to: of either type
+  // when the other one is unknown and the picked one is no unsigned one.
   Value conditional() {
     const Value condition = logical_or();
     if (!accept("?")) return condition;
@@ -158,7 +190,13 @@ class Evaluator {
     expect(":");
     const Value no = conditional();
     if (!condition) return Value();
-    return *condition != 0 ? yes : no;
+    const bool picks_yes = condition->bits != 0;
+    Value picked = picks_yes ? yes : no;
+    const Value& other = picks_yes ? no : yes;
+    if (!picked) return Value();
+    picked->sign = other ? common_type(picked->sign, other->sign)
+                         : common_type(picked->sign, Signedness::either);
+    return picked;
   }
 
   Value logical_or() {
@@ -166,9 +204,9 @@ class Evaluator {
     while (ok_ && accept("||")) {
       const Value right = logical_and();
       if (truth(left, true) || truth(right, true)) {
-        left = 1;
+        left = truth_number(true);
       } else if (left && right) {
-        left = 0;
+        left = truth_number(false);
       } else {
         left = Value();
       }
@@ -181,9 +219,9 @@ class Evaluator {
     while (ok_ && accept("&&")) {
       const Value right = binary(1);
       if (truth(left, false) || truth(right, false)) {
-        left = 0;
+        left = truth_number(false);
       } else if (left && right) {
-        left = 1;
+        left = truth_number(true);
       } else {
         left = Value();
       }
@@ -236,43 +274,72 @@ class Evaluator {
     }
   }
 
-  static Value apply(std::string_view op, std::int64_t a, std::int64_t b) noexcept {
-    const auto ua = static_cast<std::uint64_t>(a);
-    const auto ub = static_cast<std::uint64_t>(b);
-    if (op == "|") return wrap(ua | ub);
-    if (op == "^") return wrap(ua ^ ub);
-    if (op == "&") return wrap(ua & ub);
-    if (op == "==") return a == b ? 1 : 0;
-    if (op == "!=") return a != b ? 1 : 0;
-    if (op == "<") return a < b ? 1 : 0;
-    if (op == ">") return a > b ? 1 : 0;
-    if (op == "<=") return a <= b ? 1 : 0;
-    if (op == ">=") return a >= b ? 1 : 0;
-    if (op == "<<" || op == ">>") {
-      if (b < 0 || b >= 64) return Value();
-      return op == "<<" ? wrap(ua << b) : a >> b;
-    }
-    if (op == "+") return wrap(ua + ub);
-    if (op == "-") return wrap(ua - ub);
-    if (op == "*") return wrap(ua * ub);
+  static bool is_comparison(std::string_view op) noexcept {
+    return op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+  }
+
+  // A binary operator on two operands of one type, unsigned or not.
+  static Value apply_as(std::string_view op, std::uint64_t ua, std::uint64_t ub,
+                        bool unsigned_type) noexcept {
+    const auto a = static_cast<std::int64_t>(ua);
+    const auto b = static_cast<std::int64_t>(ub);
+    if (op == "==") return truth_number(ua == ub);
+    if (op == "!=") return truth_number(ua != ub);
+    if (op == "<") return truth_number(unsigned_type ? ua < ub : a < b);
+    if (op == ">") return truth_number(unsigned_type ? ua > ub : a > b);
+    if (op == "<=") return truth_number(unsigned_type ? ua <= ub : a <= b);
+    if (op == ">=") return truth_number(unsigned_type ? ua >= ub : a >= b);
+    const Signedness type = unsigned_type ? Signedness::is_unsigned : Signedness::is_signed;
+    if (op == "|") return Number{ua | ub, type};
+    if (op == "^") return Number{ua ^ ub, type};
+    if (op == "&") return Number{ua & ub, type};
+    if (op == "+") return Number{ua + ub, type};
+    if (op == "-") return Number{ua - ub, type};
+    if (op == "*") return Number{ua * ub, type};
     // "/" and "%": no value for a division by zero, nor for the one that
     // overflows.
-    if (b == 0 || (a == std::numeric_limits<std::int64_t>::min() && b == -1)) return Value();
-    return op == "/" ? a / b : a % b;
+    if (ub == 0) return Value();
+    if (unsigned_type) return Number{op == "/" ? ua / ub : ua % ub, type};
+    if (a == std::numeric_limits<std::int64_t>::min() && b == -1) return Value();
+    return signed_number(op == "/" ? a / b : a % b);
+  }
+
+  // A shift, of the left operand's type; none by a negative count or by 64
+  // or more.
+  static Value shift(std::string_view op, Number a, Number b) noexcept {
+    if (b.bits >= 64) return Value();
+    if (op == "<<") return Number{a.bits << b.bits, a.sign};
+    const bool negative = a.bits >> 63 != 0;
+    if (!negative || a.sign == Signedness::is_unsigned) return Number{a.bits >> b.bits, a.sign};
+    if (a.sign == Signedness::either) return Value();  // logical or arithmetic
+    return signed_number(static_cast<std::int64_t>(a.bits) >> b.bits);
+  }
+
+  static Value apply(std::string_view op, Number a, Number b) noexcept {
+    if (op == "<<" || op == ">>") return shift(op, a, b);
+    const Signedness type = common_type(a.sign, b.sign);
+    if (type != Signedness::either) {
+      return apply_as(op, a.bits, b.bits, type == Signedness::is_unsigned);
+    }
+    // Known only where both types give the same.
+    const Value as_signed = apply_as(op, a.bits, b.bits, false);
+    const Value as_unsigned = apply_as(op, a.bits, b.bits, true);
+    if (!as_signed || !as_unsigned || as_signed->bits != as_unsigned->bits) return Value();
+    return Number{as_signed->bits, is_comparison(op) ? Signedness::is_signed : Signedness::either};
   }
 
   Value unary() {
     if (accept("!")) {
       const Value value = unary();
-      return value ? Value(*value == 0 ? 1 : 0) : Value();
+      return value ? Value(truth_number(value->bits == 0)) : Value();
     }
     if (accept("~")) {
       const Value value = unary();
-      return value ? Value(wrap(~static_cast<std::uint64_t>(*value))) : Value();
+      return value ? Value(Number{~value->bits, value->sign}) : Value();
     }
     if (accept("-")) {
       const Value value = unary();
-      return value ? Value(wrap(0 - static_cast<std::uint64_t>(*value))) : Value();
+      return value ? Value(Number{0 - value->bits, value->sign}) : Value();
     }
     if (accept("+")) return unary();
     return primary();
@@ -323,7 +390,7 @@ std::string_view trimmed(std::string_view text) noexcept {
 
 Truth truth_of(const Value& value) noexcept {
   if (!value) return Truth::unknown;
-  return *value != 0 ? Truth::is_true : Truth::is_false;
+  return value->bits != 0 ? Truth::is_true : Truth::is_false;
 }
 
 // Most conditions are one name or one number ("#ifdef NAME", "#if 0"):
@@ -383,7 +450,7 @@ std::optional<Truth> decide_word(std::string_view keyword, std::string_view word
   const Value defined = defined_value(word, settings);
   if (!defined) return Truth::unknown;
   const bool negated = keyword.size() == 6 || keyword.size() == 8;
-  return (*defined != 0) != negated ? Truth::is_true : Truth::is_false;
+  return (defined->bits != 0) != negated ? Truth::is_true : Truth::is_false;
 }
 
 Truth decide_condition(std::string_view keyword, std::string_view rest,

@@ -56,8 +56,9 @@ enum class Truth { is_false, is_true, unknown };
 /// after it, with three values: "defined NAME" is true for a -D name, false
 /// for a -U name and unknown otherwise; a -D name stands for its value, a
 /// -U name for 0, any other name is unknown; integer literals are known;
-/// the operators of C's #if work on them, any operation with an unknown
-/// operand being unknown except that "0 && x" is 0 and "1 || x" is 1. A
+/// the operators of C's #if work on them, on 64 bits, signed or unsigned as
+/// in C, any operation with an unknown operand being unknown except that
+/// "0 && x" is 0 and "1 || x" is 1. A
 /// text that cannot be read is unknown, and `readable` is then false; with
 /// `readable_wanted` false, an unknown text is not always read to its end to
 /// tell, and `readable` may stay true.
