@@ -2,17 +2,19 @@
 // options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c, bit 4: -w) and, in
 // its high bits, the size of the buffer that the bulk reader reads through;
 // the second picks more (bit 0: -t, bit 1: -u, bit 2: -x UNUSED, bit 3: -DA,
-// bit 4: -UB, bit 5: -DX=3); the rest is standard input. Whatever the bytes, the run must end with
-// status 0, nothing on standard error but warnings (with -w), and output made
-// of the preamble, whole prototype lines (and, with -c, directive lines) and
-// the trailer, the same as without -w; and the plain byte-at-a-time reader
-// must give the same output. A source that holds the separator "\n\x1e\n"
-// is also cut there into several named files, read in one run with -o: the
-// file written must hold what the run to standard output writes, and the
-// same with the names given through -f.
+// bit 4: -UB, bit 5: -DX=3); the rest is standard input. Whatever the bytes,
+// the run must end with status 0, nothing on standard error but warnings
+// (with -w), and output made of the preamble, whole prototype lines (and,
+// with -c, directive lines) and the trailer, the same as without -w; the
+// plain byte-at-a-time reader must give the same output; -t must change only
+// spaces, and -x UNUSED nothing where the source has no such word. A source
+// that holds the separator "\n\x1e\n" is also cut there into several named
+// files, read in one run with -o: the file written must hold what the run to
+// standard output writes, and the same with the names given through -f.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -134,6 +136,41 @@ void check_named_run(const std::vector<std::string_view>& options, std::string_v
   }
 }
 
+// `text` without spaces and tabs.
+std::string without_spaces(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') kept.push_back(c);
+  }
+  return kept;
+}
+
+// The output of the run with `args` but for `option`.
+std::string output_without(std::vector<std::string_view> args, std::string_view option,
+                           std::string_view source, int status) {
+  std::erase(args, option);
+  dclsift::InputStream in(source);
+  std::string out;
+  std::string err;
+  require(run_once(args, in, out, err) == status);
+  return out;
+}
+
+// Options that change one thing change nothing else: -x of a word that
+// stands nowhere in the source, and -t but for spaces.
+void check_options_keep_the_rest(const std::vector<std::string_view>& args, std::string_view source,
+                                 std::string_view out, int status) {
+  const auto given = [&](std::string_view option) {
+    return std::find(args.begin(), args.end(), option) != args.end();
+  };
+  if (given("-xUNUSED") && source.find("UNUSED") == std::string_view::npos) {
+    require(output_without(args, "-xUNUSED", source, status) == out);
+  }
+  if (given("-t")) {
+    require(without_spaces(output_without(args, "-t", source, status)) == without_spaces(out));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -186,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   check_named_run(args, source);
+  check_options_keep_the_rest(args, source, out_text, status);
 
   const bool plain = (flags & 4u) != 0;
   std::string_view body = out_text;

@@ -1,0 +1,2 @@
+int f(int a, char *b) { return a; }
+int g() { return 0; }
