@@ -146,17 +146,13 @@ bool drop_escape_in_hand(InputStream& in, const unsigned char* stop) noexcept {
   return true;
 }
 
-// The end of a literal: it is delivered as "0".
-int close_literal(ReaderState& state) noexcept {
+// The end of a literal: it is delivered as "0", and the line of its quote
+// is no longer wanted.
+int close_literal(InputStream& in, ReaderState& state) noexcept {
+  in.clear_line_mark(InputStream::Mark::literal);
   state.literal_quote = 0;
   ++state.literals;
   return '0';
-}
-
-// A literal closes: the line of its quote is no longer wanted.
-int close_marked_literal(InputStream& in, ReaderState& state) noexcept {
-  in.clear_line_mark(InputStream::Mark::literal);
-  return close_literal(state);
 }
 
 // The rest of a literal whose opening quote is in `literal_quote`, up to its
@@ -182,10 +178,10 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
       }
       continue;
     }
-    if (*stop == '\n') return close_marked_literal(in, state);
+    if (*stop == '\n') return close_literal(in, state);
     if (*stop == quote) {
       in.advance_to(stop + 1);
-      return close_marked_literal(in, state);
+      return close_literal(in, state);
     }
     if (drop_escape_in_hand(in, stop)) continue;
     const int c = read_unescaped(in, state);
@@ -195,9 +191,9 @@ int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
     }
     if (c == '\n') {
       in.unget(c);
-      return close_marked_literal(in, state);
+      return close_literal(in, state);
     }
-    if (c == quote) return close_marked_literal(in, state);
+    if (c == quote) return close_literal(in, state);
   }
 }
 

@@ -58,10 +58,9 @@ enum class Truth { is_false, is_true, unknown };
 /// -U name for 0, any other name is unknown; integer literals are known;
 /// the operators of C's #if work on them, on 64 bits, signed or unsigned as
 /// in C, any operation with an unknown operand being unknown except that
-/// "0 && x" is 0 and "1 || x" is 1. A
-/// text that cannot be read is unknown, and `readable` is then false; with
-/// `readable_wanted` false, an unknown text is not always read to its end to
-/// tell, and `readable` may stay true.
+/// "0 && x" is 0 and "1 || x" is 1. A text that cannot be read is unknown,
+/// and `readable` is then false; with `readable_wanted` false, an unknown
+/// text is not always read to its end to tell, and `readable` may stay true.
 [[nodiscard]] Truth decide_condition(std::string_view keyword, std::string_view rest,
                                      const MacroSettings& settings, bool& readable,
                                      bool readable_wanted = true);
