@@ -30,15 +30,24 @@ class Expressions {
   std::string make(int depth) {
     const std::uint64_t kind = pick(10);
     if (depth == 0 || kind < 3) return atom();
-    if (kind < 5) return unary_operator() + "(" + make(depth - 1) + ")";
+    // Each piece is made in a statement of its own, so that the order in
+    // which the random numbers are drawn does not depend on the compiler.
+    if (kind < 5) {
+      const std::string op = unary_operator();
+      return op + "(" + make(depth - 1) + ")";
+    }
     if (kind < 9) {
       const std::string op = binary_operator();
+      const std::string left = make(depth - 1);
       std::string right = make(depth - 1);
       // No division by zero, which the compiler refuses.
       if (op == "/" || op == "%") right = "(" + right + " | 1)";
-      return "(" + make(depth - 1) + " " + op + " " + right + ")";
+      return "(" + left + " " + op + " " + right + ")";
     }
-    return "(" + make(depth - 1) + " ? " + make(depth - 1) + " : " + make(depth - 1) + ")";
+    const std::string condition = make(depth - 1);
+    const std::string yes = make(depth - 1);
+    const std::string no = make(depth - 1);
+    return "(" + condition + " ? " + yes + " : " + no + ")";
   }
 
  private:
