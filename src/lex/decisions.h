@@ -12,13 +12,16 @@ namespace dclsift {
 /// What the user says of macros on the command line: -D NAME[=VALUE] and
 /// -U NAME. With any of them, conditional directives are decided where
 /// they can be.
+/// As on a compiler's command line, the last -D or -U of a name holds.
 class MacroSettings {
  public:
   void define(std::string_view name, std::string_view value) {
+    forget(name);
     defined_.emplace_back(name, value);
     note_length(name);
   }
   void undefine(std::string_view name) {
+    forget(name);
     undefined_.emplace_back(name);
     note_length(name);
   }
@@ -40,6 +43,11 @@ class MacroSettings {
   }
 
  private:
+  // What an earlier -D or -U said of `name`.
+  void forget(std::string_view name) {
+    std::erase_if(defined_, [name](const auto& definition) { return definition.first == name; });
+    std::erase(undefined_, name);
+  }
   void note_length(std::string_view name) noexcept {
     name_lengths_ |= std::uint64_t{1} << (name.size() % 64);
   }
