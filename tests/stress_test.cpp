@@ -115,6 +115,36 @@ TEST(Stress, MillionDeepNesting) {
   EXPECT_EQ(plain_output("int f(" + parens + ") { }\n"), "int f ( " + parens + ");\n");
 }
 
+// A configuration given in full on the command line, as a build may give
+// every option of its configuration: each name defined, then undefined by
+// a later -U (the later holds) when its number is odd.
+TEST(Stress, TwoHundredThousandMacroSettings) {
+  constexpr int kNames = 200'000;
+  std::vector<std::string> settings;
+  for (int i = 0; i < kNames; ++i) settings.push_back("-DCONFIG_" + std::to_string(i) + "=2");
+  for (int i = 1; i < kNames; i += 2) settings.push_back("-UCONFIG_" + std::to_string(i));
+  std::vector<std::string_view> args = {"-p"};
+  args.insert(args.end(), settings.begin(), settings.end());
+  std::string source;
+  std::string expected;
+  for (int i = 0; i < kNames; i += 997) {
+    const std::string n = std::to_string(i);
+    source += "#if CONFIG_" + n + " == 2\nint on" + n + "(void) { }\n#else\nint off" + n +
+              "(void) { }\n#endif\n";
+    expected += (i % 2 == 0 ? "int on" : "int off") + n + " ( void );\n";
+  }
+  std::string out_text;
+  std::string err_text;
+  {
+    InputStream in(source);
+    OutputSink out(out_text);
+    OutputSink err(err_text);
+    EXPECT_EQ(run(args, in, out, err), 0);
+  }
+  EXPECT_EQ(err_text, "");
+  EXPECT_EQ(out_text, expected);
+}
+
 TEST(Stress, NulBytesAndEveryByteValue) {
   EXPECT_EQ(plain_output(std::string(1 << 16, '\0')), "");
   std::string every;

@@ -290,8 +290,8 @@ bool take_attribute_group(Scan& scan, WordList& declaration, std::uint64_t liter
 
 // The rest of a typedef statement, up to its ";" (from which the typedef
 // names are learned) or its first brace block (from which nothing is).
-// Returns false at the end of the input.
-bool read_typedef(Scan& scan, const WordList& declaration) {
+// Returns false at the end of the input. Out of line (see `read_macro_call`).
+[[gnu::noinline]] bool read_typedef(Scan& scan, const WordList& declaration) {
   scan.typedef_tokens.clear();
   for (;;) {
     if (next_token(scan.token, scan.in, scan.state) < 0) return false;
@@ -468,9 +468,10 @@ void take_closing_brace(Scan& scan) noexcept {
 // other followed by a body is written as it stands, unless a literal stood
 // in it; followed by anything else, the call is read again as a parameter
 // list. `literals` is the reader's count of literals before the "(".
-// Returns false at the end of the input.
-bool read_macro_call(Scan& scan, WordList& declaration, const Head& head, MacroKind kind,
-                     std::uint64_t literals) {
+// Returns false at the end of the input. Out of line, as `read_typedef`:
+// few declarations are either, and the loop of the declarations stays small.
+[[gnu::noinline]] bool read_macro_call(Scan& scan, WordList& declaration, const Head& head,
+                                       MacroKind kind, std::uint64_t literals) {
   note_macro_call(scan.state, true);  // until the token after the call is read
   scan.call_tokens.clear();
   std::int64_t depth = 1;
@@ -612,6 +613,17 @@ bool scan_declaration(Scan& scan) {
   }
 }
 
+// With -u, at the start of an input: no line is written yet. The table
+// and the options without -n are made once a run.
+[[gnu::noinline]] void start_unique_lines(Scan& scan, ScanMemory& memory) {
+  scan.lines_written.clear();
+  if (memory.unnumbered_from == &scan.options) return;
+  scan.lines_written.reserve(kUniqueLinesAtStart, kUniqueBytesAtStart);
+  scan.unnumbered = scan.options;
+  scan.unnumbered.line_numbers = false;
+  memory.unnumbered_from = &scan.options;
+}
+
 }  // namespace
 
 int scan_declarations(InputStream& in, ReaderState& state, const Options& options, OutputSink& out,
@@ -619,15 +631,7 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   Scan scan(in, state, options, out, typedefs, warnings, memory);
   scan.checks.start_input();
   scan.notes_first_words = options.keep_conditions || warnings.enabled();
-  if (options.unique_lines) {
-    scan.lines_written.clear();
-    if (memory.unnumbered_from != &options) {
-      scan.lines_written.reserve(kUniqueLinesAtStart, kUniqueBytesAtStart);
-      scan.unnumbered = options;
-      scan.unnumbered.line_numbers = false;
-      memory.unnumbered_from = &options;
-    }
-  }
+  if (options.unique_lines) start_unique_lines(scan, memory);
   scan.parser.typedefs = &typedefs;
   scan.parser.warnings = warnings.enabled() ? &warnings : nullptr;
   while (scan_declaration(scan)) {

@@ -77,13 +77,8 @@ Value number(std::string_view text) noexcept {
 // for a -U name, unknown for any other.
 [[gnu::noinline]] Value defined_value_of_name(std::string_view name,
                                               const MacroSettings& settings) {
-  for (const auto& [defined_name, value] : settings.definitions()) {
-    if (defined_name == name) return truth_number(true);
-  }
-  for (const std::string& undefined_name : settings.undefinitions()) {
-    if (undefined_name == name) return truth_number(false);
-  }
-  return Value();
+  const MacroSetting* const setting = settings.find(name);
+  return setting == nullptr ? Value() : truth_number(setting->defined);
 }
 
 // Most names are told to be none of them by their length.
@@ -97,15 +92,12 @@ Value defined_value(std::string_view name, const MacroSettings& settings) {
 Value word_value(std::string_view token, const MacroSettings& settings) {
   if (token[0] >= '0' && token[0] <= '9') return number(token);
   if (!settings.may_name(token)) return Value();
-  for (const auto& [defined_name, value] : settings.definitions()) {
-    if (defined_name != token) continue;
-    const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
-    return first >= '0' && first <= '9' && !value.empty() ? number(value) : Value();
-  }
-  for (const std::string& undefined_name : settings.undefinitions()) {
-    if (undefined_name == token) return signed_number(0);
-  }
-  return Value();
+  const MacroSetting* const setting = settings.find(token);
+  if (setting == nullptr) return Value();
+  if (!setting->defined) return signed_number(0);
+  const std::string& value = setting->value;
+  const auto first = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+  return first >= '0' && first <= '9' ? number(value) : Value();
 }
 
 // The type that two operands convert to.

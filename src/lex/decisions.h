@@ -4,37 +4,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "base/text_table.h"
 
 namespace dclsift {
 
+/// What the last -D or -U of a name said: defined, with its VALUE ("1"
+/// when none was given), or not.
+struct MacroSetting {
+  bool defined = false;
+  std::string value;
+};
+
 /// What the user says of macros on the command line: -D NAME[=VALUE] and
 /// -U NAME. With any of them, conditional directives are decided where
-/// they can be.
-/// As on a compiler's command line, the last -D or -U of a name holds.
+/// they can be. As on a compiler's command line, the last -D or -U of a
+/// name holds.
 class MacroSettings {
  public:
-  void define(std::string_view name, std::string_view value) {
-    forget(name);
-    defined_.emplace_back(name, value);
-    note_length(name);
-  }
-  void undefine(std::string_view name) {
-    forget(name);
-    undefined_.emplace_back(name);
-    note_length(name);
-  }
+  void define(std::string_view name, std::string_view value) { set(name, true, value); }
+  void undefine(std::string_view name) { set(name, false, {}); }
 
-  [[nodiscard]] bool any() const noexcept { return !defined_.empty() || !undefined_.empty(); }
-  /// NAME and VALUE ("1" when none) of each -D.
-  [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& definitions()
-      const noexcept {
-    return defined_;
-  }
-  /// The name of each -U.
-  [[nodiscard]] const std::vector<std::string>& undefinitions() const noexcept {
-    return undefined_;
+  [[nodiscard]] bool any() const noexcept { return name_lengths_ != 0; }
+  /// What the options say of `name`, or null when none names it.
+  [[nodiscard]] const MacroSetting* find(std::string_view name) const noexcept {
+    return names_.find(name);
   }
   /// Whether `name` may be one of the names: false when no name has its
   /// length (modulo 64), as most names of a condition show at once.
@@ -43,16 +37,14 @@ class MacroSettings {
   }
 
  private:
-  // What an earlier -D or -U said of `name`.
-  void forget(std::string_view name) {
-    std::erase_if(defined_, [name](const auto& definition) { return definition.first == name; });
-    std::erase(undefined_, name);
-  }
-  void note_length(std::string_view name) noexcept {
+  void set(std::string_view name, bool defined, std::string_view value) {
+    bool added = false;
+    MacroSetting& setting = names_.insert(name, added);
+    setting.defined = defined;
+    setting.value = value;
     name_lengths_ |= std::uint64_t{1} << (name.size() % 64);
   }
-  std::vector<std::pair<std::string, std::string>> defined_;
-  std::vector<std::string> undefined_;
+  TextTable<MacroSetting> names_;
   std::uint64_t name_lengths_ = 0;  // a bit for each length of a name, modulo 64
 };
 
