@@ -2,7 +2,8 @@
 // options (bit 0: -n, bit 1: -s, bit 2: -p, bit 3: -c, bit 4: -w) and, in
 // its high bits, the size of the buffer that the bulk reader reads through;
 // the second picks more (bit 0: -t, bit 1: -u, bit 2: -x UNUSED, bit 3: -DA,
-// bit 4: -UB, bit 5: -DX=3); the rest is standard input. Whatever the bytes,
+// bit 4: -UB, bit 5: -DX=3, bit 6: -UX -DB=2 after them, the later settings
+// of a name holding); the rest is standard input. Whatever the bytes,
 // the run must end with status 0, nothing on standard error but warnings
 // (with -w), and output made of the preamble, whole prototype lines (and,
 // with -c, directive lines) and the trailer, the same as without -w; the
@@ -192,6 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (more & 8u) args.emplace_back("-DA");
   if (more & 16u) args.emplace_back("-UB");
   if (more & 32u) args.emplace_back("-DX=3");
+  if (more & 64u) {
+    args.emplace_back("-UX");
+    args.emplace_back("-DB=2");
+  }
 
   const std::size_t skipped = size > 1 ? 2 : 1;
   const std::string_view source(reinterpret_cast<const char*>(data + skipped), size - skipped);
