@@ -688,8 +688,10 @@ void Conditions::begin_branch(ReaderState& state, ConditionGroup& group) noexcep
 
 // A branch line (#elif, #elifdef, #elifndef, #else, whose text is in
 // `raw_`) of a group that -D and -U decide, reached after reading a branch
-// or after passing over one that was decided false: decided in turn, and
-// passed over while branches are decided false.
+// (`after_reading`) or after passing over one that was decided false:
+// decided in turn, and passed over while branches are decided false. A
+// branch read before those that are passed over ends at the next branch
+// line that is read.
 int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine branch,
                                 bool after_reading) {
   for (;;) {
@@ -701,9 +703,10 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
     const Truth truth = keyword == "else" ? (group.any_unknown ? Truth::unknown : Truth::is_true)
                                           : decide(keyword, rest, line);
     if (truth == Truth::is_false) {
+      // Passed over as if it were not there: with -c, the next branch line
+      // read tells whether the branch read before it left a construct open.
       const int c = pass_over_group(in, state, &branch);
       if (c != kBranchFound) return c;
-      after_reading = false;
       continue;
     }
     if (!group.written_opened) {
