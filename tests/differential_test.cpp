@@ -4,7 +4,8 @@
 // of tiny ones. Both must give the same tokens, with the same line number
 // after each, and the same output from a whole run. And runs held against
 // each other: options that add warnings, comments or spaces, or leave out a
-// word that stands nowhere, change nothing else.
+// word that stands nowhere, change nothing else; a branch decided false by
+// -D and -U reads as if it were not there.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -261,6 +263,157 @@ TEST(Options, ChangeOnlyWhatTheyAreFor) {
     }
   });
   EXPECT_GT(inputs, 0u);
+}
+
+// Random #if groups for `Options.BranchesDecidedFalseAreAsIfAbsent`: each
+// branch a condition on A, B or C and pieces of code, some of which leave a
+// brace, a head or an initializer open for a later piece to close.
+struct RandomGroups {
+  struct Condition {
+    enum Kind { defined, not_defined, greater_than_one, zero } kind;
+    char name;
+  };
+  struct Branch;
+  struct Item {
+    std::string code;              // a piece of code, or
+    std::vector<Branch> branches;  // a group ("#else" has no condition)
+  };
+  struct Branch {
+    std::optional<Condition> condition;
+    std::vector<Item> items;
+  };
+
+  std::mt19937 random;
+  int pieces = 0;
+
+  std::size_t below(std::size_t n) { return random() % n; }
+
+  std::string piece() {
+    const std::string n = std::to_string(++pieces);
+    const char* const forms[] = {"int f@(int a) { return a; }\n",
+                                 "static int t@[] = {\n",
+                                 "\t{ 1,\n",
+                                 "\t}, 0 };\n",
+                                 "int h@(int a,\n",
+                                 "\tint b) { return b; }\n",
+                                 "}\n",
+                                 "g@(x) int x; { return x; }\n",
+                                 "typedef int ty@;\nvoid v@(ty@ p) { }\n"};
+    std::string code = forms[below(std::size(forms))];
+    for (std::size_t at; (at = code.find('@')) != std::string::npos;) code.replace(at, 1, n);
+    return code;
+  }
+  Condition condition() {
+    return {static_cast<Condition::Kind>(below(4)), static_cast<char>('A' + below(3))};
+  }
+  std::vector<Item> items(int depth) {
+    std::vector<Item> made(1 + below(4));
+    for (Item& item : made) {
+      if (depth == 3 || below(100) >= 45) {
+        item.code = piece();
+        continue;
+      }
+      const std::size_t branches = 1 + below(3);
+      for (std::size_t b = 0; b < branches; ++b) {
+        item.branches.push_back({condition(), items(depth + 1)});
+      }
+      if (below(2) == 0) item.branches.push_back({std::nullopt, items(depth + 1)});
+    }
+    return made;
+  }
+};
+
+// The value of `condition` where -D and -U gave `settings` ('U' for -U, a
+// digit for -D): false, true or unknown (nullopt).
+std::optional<bool> decided(const RandomGroups::Condition& condition, const std::string& settings) {
+  using Condition = RandomGroups::Condition;
+  const char setting = settings[static_cast<std::size_t>(condition.name - 'A')];
+  if (condition.kind == Condition::zero) return false;
+  if (setting == '?') return std::nullopt;
+  const int value = setting == 'U' ? 0 : setting - '0';
+  switch (condition.kind) {
+    case Condition::defined:
+      return setting != 'U';
+    case Condition::not_defined:
+      return setting == 'U';
+    default:
+      return value > 1;
+  }
+}
+
+// The source of `items`; with `settings`, without the branches decided false
+// before the first one decided true (the first branch left then opens the
+// group, or stands alone when it is an "#else").
+std::string render(const std::vector<RandomGroups::Item>& items, const std::string* settings) {
+  using Condition = RandomGroups::Condition;
+  std::string text;
+  for (const RandomGroups::Item& item : items) {
+    if (item.branches.empty()) {
+      text += item.code;
+      continue;
+    }
+    std::vector<const RandomGroups::Branch*> kept;
+    bool decided_true = false;
+    for (const RandomGroups::Branch& branch : item.branches) {
+      if (settings != nullptr && !decided_true && branch.condition) {
+        const std::optional<bool> value = decided(*branch.condition, *settings);
+        if (value == false) continue;
+        decided_true = value == true;
+      }
+      kept.push_back(&branch);
+    }
+    if (kept.empty()) continue;
+    if (!kept.front()->condition) {
+      text += render(kept.front()->items, settings);
+      continue;
+    }
+    for (const RandomGroups::Branch* branch : kept) {
+      if (!branch->condition) {
+        text += "#else\n";
+      } else {
+        const Condition& c = *branch->condition;
+        const std::string name(1, c.name);
+        const char* const tests[] = {"defined ", "!defined ", "", "0"};
+        text += branch == kept.front() ? "#if " : "#elif ";
+        text += tests[c.kind];
+        if (c.kind != Condition::zero) text += name;
+        text += c.kind == Condition::greater_than_one ? " > 1\n" : "\n";
+      }
+      text += render(branch->items, settings);
+    }
+    text += "#endif\n";
+  }
+  return text;
+}
+
+// A branch that -D and -U decide false is passed over as if it were not
+// there: random groups read with the settings give what the same groups
+// give without their branches decided false, whatever the earlier branches
+// left open.
+TEST(Options, BranchesDecidedFalseAreAsIfAbsent) {
+  RandomGroups groups{std::mt19937(20261226)};
+  for (int round = 0; round < 400; ++round) {
+    groups.pieces = 0;
+    const std::vector<RandomGroups::Item> items = groups.items(0);
+    std::string settings;  // for A, B and C: '?' (none), 'U', or a -D value
+    std::string options;
+    for (char name = 'A'; name <= 'C'; ++name) {
+      const char setting = "?UU012"[groups.below(6)];
+      settings += setting;
+      if (setting == 'U') options += " -U"s + name;
+      if (setting >= '0' && setting <= '9') options += " -D"s + name + "=" + setting;
+    }
+    if (options.empty()) options = " -UZ";
+    const std::string source = render(items, nullptr);
+    const std::string without_false = render(items, &settings);
+    for (const char* base : {"-p -c", "-p -s -c -u", "-p -w"}) {
+      const std::string given = base + options;
+      ASSERT_EQ(run_on(source, 20480, false, given).out,
+                run_on(without_false, 20480, false, given).out)
+          << given << "\n"
+          << source;
+    }
+  }
 }
 
 // The lines of `text` that hold `part`, in order.
