@@ -17,8 +17,10 @@ namespace {
 
 using namespace std::string_literals;
 
-// The -p output for `input` read as standard input; the status must be 0.
-std::string plain_output(std::string_view input) {
+// The output for `input` read as standard input with `args` (-p when none
+// are given); the status must be 0, with nothing on standard error.
+std::string plain_output(std::string_view input,
+                         const std::vector<std::string_view>& args = {"-p"}) {
   std::string out_text;
   std::string err_text;
   int status = 0;
@@ -26,7 +28,6 @@ std::string plain_output(std::string_view input) {
     InputStream in(input);
     OutputSink out(out_text);
     OutputSink err(err_text);
-    const std::vector<std::string_view> args = {"-p"};
     status = run(args, in, out, err);
   }
   EXPECT_EQ(status, 0);
@@ -133,16 +134,7 @@ TEST(Stress, TwoHundredThousandMacroSettings) {
               "(void) { }\n#endif\n";
     expected += (i % 2 == 0 ? "int on" : "int off") + n + " ( void );\n";
   }
-  std::string out_text;
-  std::string err_text;
-  {
-    InputStream in(source);
-    OutputSink out(out_text);
-    OutputSink err(err_text);
-    EXPECT_EQ(run(args, in, out, err), 0);
-  }
-  EXPECT_EQ(err_text, "");
-  EXPECT_EQ(out_text, expected);
+  EXPECT_EQ(plain_output(source, args), expected);
 }
 
 TEST(Stress, NulBytesAndEveryByteValue) {
