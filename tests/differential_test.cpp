@@ -341,55 +341,86 @@ std::optional<bool> decided(const RandomGroups::Condition& condition, const std:
   }
 }
 
-// The source of `items`; with `settings`, without the branches decided false
-// before the first one decided true (the first branch left then opens the
-// group, or stands alone when it is an "#else").
-std::string render(const std::vector<RandomGroups::Item>& items, const std::string* settings) {
+// The source of a branch's line and of its items.
+std::string render(const std::vector<RandomGroups::Item>& items, const std::string* settings);
+std::string branch_line(const RandomGroups::Branch& branch, bool first) {
   using Condition = RandomGroups::Condition;
+  if (!branch.condition) return "#else\n";
+  const Condition& c = *branch.condition;
+  const char* const tests[] = {"defined ", "!defined ", "", "0"};
+  std::string line = first ? "#if " : "#elif ";
+  line += tests[c.kind];
+  if (c.kind != Condition::zero) line += c.name;
+  line += c.kind == Condition::greater_than_one ? " > 1\n" : "\n";
+  return line;
+}
+
+// As many empty lines as the source of `branch` takes, its line included.
+std::string blank_branch(const RandomGroups::Branch& branch) {
+  const std::string source = render(branch.items, nullptr);
+  return std::string(1 + static_cast<std::size_t>(std::count(source.begin(), source.end(), '\n')),
+                     '\n');
+}
+
+// The source of `items`; with `settings`, the groups as the settings leave
+// them: the branches decided false before the first one decided true are
+// taken out, and a group whose first branch left is decided true (or is an
+// "#else") is replaced by that branch's text. What is taken out leaves its
+// lines empty, so that every line keeps its number.
+std::string render(const std::vector<RandomGroups::Item>& items, const std::string* settings) {
   std::string text;
   for (const RandomGroups::Item& item : items) {
     if (item.branches.empty()) {
       text += item.code;
       continue;
     }
-    std::vector<const RandomGroups::Branch*> kept;
+    std::vector<bool> kept;
     bool decided_true = false;
+    bool content = false;  // the first branch kept reads as the group's text alone
     for (const RandomGroups::Branch& branch : item.branches) {
+      std::optional<bool> value;
       if (settings != nullptr && !decided_true && branch.condition) {
-        const std::optional<bool> value = decided(*branch.condition, *settings);
-        if (value == false) continue;
-        decided_true = value == true;
+        value = decided(*branch.condition, *settings);
       }
-      kept.push_back(&branch);
+      const bool first_kept = std::find(kept.begin(), kept.end(), true) == kept.end();
+      kept.push_back(value != false && !(content && settings != nullptr));
+      if (kept.back() && first_kept && settings != nullptr) {
+        content = value == true || !branch.condition;
+      }
+      decided_true = decided_true || value == true;
     }
-    if (kept.empty()) continue;
-    if (!kept.front()->condition) {
-      text += render(kept.front()->items, settings);
-      continue;
-    }
-    for (const RandomGroups::Branch* branch : kept) {
-      if (!branch->condition) {
-        text += "#else\n";
+    // The first branch written opens the group on the group's first line,
+    // which the warnings name.
+    bool first = true;
+    std::string blanks;  // the branches taken out before it
+    for (std::size_t b = 0; b < item.branches.size(); ++b) {
+      const RandomGroups::Branch& branch = item.branches[b];
+      if (!kept[b]) {
+        (first ? blanks : text) += blank_branch(branch);
+        continue;
+      }
+      if (content) {
+        text += blanks + "\n";
+      } else if (first && !blanks.empty()) {
+        text += branch_line(branch, true) + blanks.substr(1) + "\n";
       } else {
-        const Condition& c = *branch->condition;
-        const std::string name(1, c.name);
-        const char* const tests[] = {"defined ", "!defined ", "", "0"};
-        text += branch == kept.front() ? "#if " : "#elif ";
-        text += tests[c.kind];
-        if (c.kind != Condition::zero) text += name;
-        text += c.kind == Condition::greater_than_one ? " > 1\n" : "\n";
+        text += branch_line(branch, first);
       }
-      text += render(branch->items, settings);
+      text += render(branch.items, settings);
+      first = false;
+      blanks.clear();
     }
-    text += "#endif\n";
+    text += blanks;
+    text += content || first ? "\n" : "#endif\n";
   }
   return text;
 }
 
 // A branch that -D and -U decide false is passed over as if it were not
-// there: random groups read with the settings give what the same groups
-// give without their branches decided false, whatever the earlier branches
-// left open.
+// there, and a group decided true in the first branch read reads as that
+// branch's text alone: random groups read with the settings give what the
+// same groups give rewritten so, whatever the earlier branches left open,
+// the warnings and line numbers included.
 TEST(Options, BranchesDecidedFalseAreAsIfAbsent) {
   RandomGroups groups{std::mt19937(20261226)};
   for (int round = 0; round < 400; ++round) {
@@ -405,13 +436,13 @@ TEST(Options, BranchesDecidedFalseAreAsIfAbsent) {
     }
     if (options.empty()) options = " -UZ";
     const std::string source = render(items, nullptr);
-    const std::string without_false = render(items, &settings);
-    for (const char* base : {"-p -c", "-p -s -c -u", "-p -w"}) {
+    const std::string as_decided = render(items, &settings);
+    for (const char* base : {"-p -c", "-p -s -c -u", "-p -w", "-p -n -c -w"}) {
       const std::string given = base + options;
-      ASSERT_EQ(run_on(source, 20480, false, given).out,
-                run_on(without_false, 20480, false, given).out)
-          << given << "\n"
-          << source;
+      const RunOutcome read = run_on(source, 20480, false, given);
+      const RunOutcome rewritten = run_on(as_decided, 20480, false, given);
+      ASSERT_EQ(read.out, rewritten.out) << given << "\n" << source;
+      ASSERT_EQ(read.err, rewritten.err) << given << "\n" << source;
     }
   }
 }

@@ -30,7 +30,8 @@ struct ReaderState {
   int literal_quote = 0;         // quote of the literal being read, or 0
   int lookahead = ' ';           // the character after the last token
   std::uint64_t literals = 0;    // literals reduced to "0" so far in this input
-  std::uint64_t directives = 0;  // preprocessor lines read so far in this input
+  std::uint64_t directives = 0;  // preprocessor lines read so far in this input (with
+                                 // -D and -U, those that they leave in the text)
   // What the conditional directives are read against, kept by both reading
   // paths: the braces delivered outside any block ("}" that closes nothing
   // counts down), those of the block being read, the brace depth of the "("

@@ -399,6 +399,7 @@ int Conditions::open_decided(InputStream& in, ReaderState& state, std::string_vi
   const Truth truth = decided != nullptr ? *decided : decide(keyword, rest, line);
   open_group(state, keyword, rest, line, &truth);
   ConditionGroup& group = stack_[depth_ - 1];
+  if (truth != Truth::unknown) change_kept_lines(state, -1);
   if (truth == Truth::is_true) {
     make_transparent(group);
     group.decided_true = true;
@@ -639,12 +640,16 @@ int Conditions::change_branch(InputStream& in, ReaderState& state, std::string_v
   return '\n';
 }
 
-void Conditions::close_group(ReaderState& state, std::int64_t line, bool check_balance) {
+void Conditions::close_group(ReaderState& state, std::int64_t line, bool line_read) {
   guard_pending_ = false;
   if (depth_ == 0) return;
   ConditionGroup& group = stack_[depth_ - 1];
-  if (check_balance && brace_depth(state) != group.opening_depth) {
-    warn_unbalanced(group, "endif", line);
+  if (group.read_as_content()) {
+    if (line_read) change_kept_lines(state, -1);
+  } else {
+    // Found while passing over, it stays when a branch is written.
+    if (!line_read && group.written_opened) change_kept_lines(state, 1);
+    if (brace_depth(state) != group.opening_depth) warn_unbalanced(group, "endif", line);
   }
   if (last_delivered(state) == -1) {
     note_delivered(state,
@@ -694,9 +699,15 @@ void Conditions::begin_branch(ReaderState& state, ConditionGroup& group) noexcep
 // line that is read.
 int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine branch,
                                 bool after_reading) {
+  // Whether the branch line was read as a directive line (the first one
+  // after a branch read), not found while passing over.
+  bool line_read = after_reading;
   for (;;) {
     ConditionGroup& group = stack_[depth_ - 1];
-    if (group.decided_true) return skip_rest_of_group(in, state);
+    if (group.decided_true) {
+      if (line_read) change_kept_lines(state, -1);
+      return skip_rest_of_group(in, state);
+    }
     const std::string_view keyword = branch.keyword;
     const std::int64_t line = branch.line;
     const std::string rest = raw_.substr(branch.rest_begin);
@@ -705,6 +716,8 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
     if (truth == Truth::is_false) {
       // Passed over as if it were not there: with -c, the next branch line
       // read tells whether the branch read before it left a construct open.
+      if (line_read) change_kept_lines(state, -1);
+      line_read = false;
       const int c = pass_over_group(in, state, &branch);
       if (c != kBranchFound) return c;
       continue;
@@ -724,11 +737,13 @@ int Conditions::decide_branches(InputStream& in, ReaderState& state, BranchLine 
         group.any_unknown = true;
         low_water_ = std::min(low_water_, depth_ - 1);
       }
+      if (truth != Truth::is_true) change_kept_lines(state, 1);  // found while passing over
       begin_branch(state, group);
       return '\n';
     }
     // After a branch of unknown value: written as a branch line, "#else"
     // for one decided true (the rest of the group is then dropped).
+    if (!line_read) change_kept_lines(state, 1);
     if (truth == Truth::is_true) raw_ = "else";
     const bool read_before = after_reading;
     const int c = read_before ? change_branch(in, state, keyword, line) : '\n';
@@ -844,6 +859,8 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
     }
     if (kind == Keyword::opening) ++nested;
     if (kind == Keyword::closing && nested-- == 0) {
+      // The #endif follows the branch read last, as if the branches passed
+      // over were not there.
       close_group(state, line, false);
       return c;
     }
@@ -853,7 +870,7 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
 }
 
 bool Conditions::breaks_balance(const ReaderState& state) const noexcept {
-  return warnings_.warn != nullptr && depth_ != 0 &&
+  return warnings_.warn != nullptr && depth_ != 0 && !stack_[depth_ - 1].read_as_content() &&
          brace_depth(state) != stack_[depth_ - 1].opening_depth;
 }
 

@@ -37,6 +37,11 @@ struct ConditionGroup {
   bool any_unknown = false;
   bool written_opened = true;
 
+  /// Whether the group reads as the text of one branch alone: -D and -U
+  /// decided it true in the first branch that is read, so that its other
+  /// branches are as if they were not there.
+  [[nodiscard]] bool read_as_content() const noexcept { return decided_true && !any_unknown; }
+
   /// Which branch the group is in: 0 for the first, then one for each
   /// #elif or #else line read.
   [[nodiscard]] std::size_t branch() const noexcept { return branches; }
@@ -238,7 +243,16 @@ class Conditions {
   int change_branch_deciding(InputStream& in, ReaderState& state);
   int change_branch(InputStream& in, ReaderState& state, std::string_view keyword,
                     std::int64_t line);
-  void close_group(ReaderState& state, std::int64_t line, bool check_balance);
+  // `line_read`: the #endif line was read as a directive line, not passed
+  // over with a branch.
+  void close_group(ReaderState& state, std::int64_t line, bool line_read);
+  // While the conditions observe, `ReaderState::directives` counts the
+  // directive lines of the text as -D and -U leave it: a line read that they
+  // take out of it is taken back (-1), and one found while passing over a
+  // branch that stays in it is counted (1).
+  void change_kept_lines(ReaderState& state, int lines) noexcept {
+    if (observing_) state.directives += static_cast<std::uint64_t>(lines);
+  }
   // A branch line met while a group is passed over: its keyword, where the
   // text after the keyword begins in `raw_`, and its line.
   struct BranchLine {
