@@ -116,6 +116,28 @@ TEST(Stress, MillionDeepNesting) {
   EXPECT_EQ(plain_output("int f(" + parens + ") { }\n"), "int f ( " + parens + ");\n");
 }
 
+// -D and -U decide a condition however deeply its parentheses, unary
+// operators and "?:" nest, as far as 256 levels; one nested deeper is
+// unreadable, and so unknown: its branch is read, and the reading goes on.
+TEST(Stress, MillionDeepCondition) {
+  const std::string body = "\nint f(void) { }\n#endif\nint g(void) { }\n";
+  const std::string both = "int f ( void );\nint g ( void );\n";
+  const auto parenthesised = [](std::size_t levels) {
+    return repeat("(", levels) + "X" + repeat(")", levels);
+  };
+  EXPECT_EQ(plain_output("#if " + parenthesised(256) + body, {"-p", "-UX"}), "int g ( void );\n");
+  EXPECT_EQ(plain_output("#if " + repeat("!", 256) + "X" + body, {"-p", "-UX"}),
+            "int g ( void );\n");
+  EXPECT_EQ(
+      plain_output("#if " + repeat("X ? ", 256) + "0" + repeat(" : 1", 256) + body, {"-p", "-DX"}),
+      "int g ( void );\n");
+  for (const std::string& condition :
+       {parenthesised(1'000'000), repeat("!", 1'000'000) + "X", repeat("- ", 1'000'000) + "X",
+        repeat("X ? ", 1'000'000) + "0" + repeat(" : 1", 1'000'000)}) {
+    EXPECT_EQ(plain_output("#if " + condition + body, {"-p", "-UX"}), both);
+  }
+}
+
 // A configuration given in full on the command line, as a build may give
 // every option of its configuration: each name defined, then undefined by
 // a later -U (the later holds) when its number is odd.

@@ -117,7 +117,8 @@ class Evaluator {
     advance();
   }
 
-  // The value of the whole text; `readable` false when it is no expression.
+  // The value of the whole text; `readable` false when it is no expression,
+  // or one nested deeper than `kDeepest` levels.
   Value evaluate(bool& readable) {
     const Value value = conditional();
     readable = ok_ && token_.empty();
@@ -173,14 +174,30 @@ class Evaluator {
     return value.has_value() && (value->bits != 0) == wanted;
   }
 
+  // Parentheses, unary operators and "?:" nest by recursion: a text nested
+  // deeper than anyone writes one is taken as unreadable before the stack
+  // runs out. `read` reads the nested part.
+  static constexpr int kDeepest = 256;
+  template <class Read>
+  Value nested(Read read) {
+    if (depth_ == kDeepest) {
+      ok_ = false;
+      return Value();
+    }
+    ++depth_;
+    const Value value = read();
+    --depth_;
+    return value;
+  }
+
   // The value picked of two, of the type they convert to: of either type
   // when the other one is unknown and the picked one is no unsigned one.
   Value conditional() {
     const Value condition = logical_or();
     if (!accept("?")) return condition;
-    const Value yes = conditional();
+    const Value yes = nested([this] { return conditional(); });
     expect(":");
-    const Value no = conditional();
+    const Value no = nested([this] { return conditional(); });
     if (!condition) return Value();
     const bool picks_yes = condition->bits != 0;
     Value picked = picks_yes ? yes : no;
@@ -322,24 +339,24 @@ class Evaluator {
 
   Value unary() {
     if (accept("!")) {
-      const Value value = unary();
+      const Value value = nested([this] { return unary(); });
       return value ? Value(truth_number(value->bits == 0)) : Value();
     }
     if (accept("~")) {
-      const Value value = unary();
+      const Value value = nested([this] { return unary(); });
       return value ? Value(Number{~value->bits, value->sign}) : Value();
     }
     if (accept("-")) {
-      const Value value = unary();
+      const Value value = nested([this] { return unary(); });
       return value ? Value(Number{0 - value->bits, value->sign}) : Value();
     }
-    if (accept("+")) return unary();
+    if (accept("+")) return nested([this] { return unary(); });
     return primary();
   }
 
   Value primary() {
     if (accept("(")) {
-      const Value value = conditional();
+      const Value value = nested([this] { return conditional(); });
       expect(")");
       return value;
     }
@@ -367,6 +384,7 @@ class Evaluator {
   std::string_view token_;
   const MacroSettings& settings_;
   bool ok_ = true;
+  int depth_ = 0;  // of the nested parts being read
 };
 
 // The text without the white space around it.
