@@ -644,18 +644,24 @@ void Conditions::close_group(ReaderState& state, std::int64_t line, bool line_re
   guard_pending_ = false;
   if (depth_ == 0) return;
   ConditionGroup& group = stack_[depth_ - 1];
-  if (group.read_as_content()) {
-    if (line_read) change_kept_lines(state, -1);
-  } else {
-    // Found while passing over, it stays when a branch is written.
-    if (!line_read && group.written_opened) change_kept_lines(state, 1);
-    if (brace_depth(state) != group.opening_depth) warn_unbalanced(group, "endif", line);
+  if (settings_ != nullptr) count_closing_line(state, group, line_read);
+  if (brace_depth(state) != group.opening_depth && !group.read_as_content()) {
+    warn_unbalanced(group, "endif", line);
   }
   if (last_delivered(state) == -1) {
     note_delivered(state,
                    group.group_last_char != -1 ? group.group_last_char : group.outer_last_char);
   }
   close_decided();
+}
+
+void Conditions::count_closing_line(ReaderState& state, const ConditionGroup& group,
+                                    bool line_read) noexcept {
+  if (group.read_as_content()) {
+    if (line_read) change_kept_lines(state, -1);
+  } else if (!line_read && group.written_opened) {
+    change_kept_lines(state, 1);  // found while passing over, it stays with a written branch
+  }
 }
 
 Truth Conditions::decide(std::string_view keyword, std::string_view rest, std::int64_t line) {
@@ -870,8 +876,9 @@ int Conditions::pass_over_group(InputStream& in, ReaderState& state, BranchLine*
 }
 
 bool Conditions::breaks_balance(const ReaderState& state) const noexcept {
-  return warnings_.warn != nullptr && depth_ != 0 && !stack_[depth_ - 1].read_as_content() &&
-         brace_depth(state) != stack_[depth_ - 1].opening_depth;
+  return warnings_.warn != nullptr && depth_ != 0 &&
+         brace_depth(state) != stack_[depth_ - 1].opening_depth &&
+         !stack_[depth_ - 1].read_as_content();
 }
 
 void Conditions::warn_unbalanced(ConditionGroup& group, std::string_view keyword,

@@ -250,6 +250,10 @@ class Conditions {
   // directive lines of the text as -D and -U leave it: a line read that they
   // take out of it is taken back (-1), and one found while passing over a
   // branch that stays in it is counted (1).
+  // With -D and -U, at an #endif: counted for what the settings leave of
+  // it.
+  [[gnu::noinline]] void count_closing_line(ReaderState& state, const ConditionGroup& group,
+                                            bool line_read) noexcept;
   void change_kept_lines(ReaderState& state, int lines) noexcept {
     if (observing_) state.directives += static_cast<std::uint64_t>(lines);
   }
