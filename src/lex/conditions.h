@@ -246,14 +246,14 @@ class Conditions {
   // `line_read`: the #endif line was read as a directive line, not passed
   // over with a branch.
   void close_group(ReaderState& state, std::int64_t line, bool line_read);
+  // With -D and -U, at an #endif: counted as the settings leave it (see
+  // `change_kept_lines`).
+  [[gnu::noinline]] void count_closing_line(ReaderState& state, const ConditionGroup& group,
+                                            bool line_read) noexcept;
   // While the conditions observe, `ReaderState::directives` counts the
   // directive lines of the text as -D and -U leave it: a line read that they
   // take out of it is taken back (-1), and one found while passing over a
   // branch that stays in it is counted (1).
-  // With -D and -U, at an #endif: counted for what the settings leave of
-  // it.
-  [[gnu::noinline]] void count_closing_line(ReaderState& state, const ConditionGroup& group,
-                                            bool line_read) noexcept;
   void change_kept_lines(ReaderState& state, int lines) noexcept {
     if (observing_) state.directives += static_cast<std::uint64_t>(lines);
   }
