@@ -343,6 +343,8 @@ std::optional<bool> decided(const RandomGroups::Condition& condition, const std:
 
 // The source of a branch's line and of its items.
 std::string render(const std::vector<RandomGroups::Item>& items, const std::string* settings);
+
+// The line that begins `branch`, "#if" for the first one written.
 std::string branch_line(const RandomGroups::Branch& branch, bool first) {
   using Condition = RandomGroups::Condition;
   if (!branch.condition) return "#else\n";
@@ -374,6 +376,8 @@ std::string render(const std::vector<RandomGroups::Item>& items, const std::stri
       text += item.code;
       continue;
     }
+    // Which branches stay: none decided false before the first decided true,
+    // and only the first one left when it reads as the group's text alone.
     std::vector<bool> kept;
     bool decided_true = false;
     bool content = false;  // the first branch kept reads as the group's text alone
