@@ -116,6 +116,30 @@ TEST(Stress, MillionDeepNesting) {
   EXPECT_EQ(plain_output("int f(" + parens + ") { }\n"), "int f ( " + parens + ");\n");
 }
 
+// With -c -u, a line is left out only when it repeats one under the same
+// branches of the same written groups, however deep they nest; include
+// guards and groups that -D decides are no written groups.
+TEST(Stress, LinesOnceUnderTenThousandNestedGroups) {
+  constexpr int kDepth = 10'000;
+  std::string source = "#ifndef G_H\n#define G_H\n";
+  std::string expected;
+  std::size_t written = 0;
+  for (int i = 0; i < kDepth; ++i) {
+    if (i % 3 == 1) {
+      source += "#ifdef D\n";
+      continue;
+    }
+    source += "#ifdef L" + std::to_string(i) + "\n";
+    expected += "#ifdef L" + std::to_string(i) + "\n";
+    ++written;
+  }
+  source += "int f(void) { }\nint f(void) { }\n#ifdef D\nint f(void) { }\n#endif\n";
+  source += "#else\nint f(void) { }\nint f(void) { }\n";
+  source += repeat("#endif\n", static_cast<std::size_t>(kDepth) + 1);
+  expected += "int f ( void );\n#else\nint f ( void );\n" + repeat("#endif\n", written);
+  EXPECT_EQ(plain_output(source, {"-p", "-c", "-u", "-DD"}), expected);
+}
+
 // -D and -U decide a condition however deeply its parentheses, unary
 // operators and "?:" nest, as far as 256 levels; one nested deeper is
 // unreadable, and so unknown: its branch is read, and the reading goes on.

@@ -114,14 +114,12 @@ bool written_before(Scan& scan, Print&& print) {
   }
   scan.line_length = scan.line_key.size();
   if (scan.options.keep_conditions) {
+    // The innermost written group around the line tells its branches and
+    // those of every group around it, however deep they nest.
     const Conditions& conditions = *scan.state.conditions;
-    const std::span<const ConditionGroup> open = conditions.groups();
-    const std::size_t count = conditions.open_since_before(scan.first_word_mark);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (open[i].guard) continue;
-      append_number(scan.line_key += '\0', open[i].id);
-      append_number(scan.line_key += ':', open[i].branch());
-    }
+    const std::uint64_t branches =
+        conditions.written_branch(conditions.open_since_before(scan.first_word_mark));
+    if (branches != 0) append_number(scan.line_key += '\0', branches);
   }
   bool added = false;
   scan.lines_written.insert(scan.line_key, added);

@@ -106,6 +106,18 @@ class Conditions {
                                     open.begin());
   }
 
+  /// What tells apart the branches of the written groups among the first
+  /// `count` open ones: the serial of the branch of the innermost written
+  /// group (no guard, nor one that -D and -U decide), or 0 for none. One
+  /// branch of a group lies within one branch of each group around it, so
+  /// this tells the whole chain, however deep.
+  [[nodiscard]] std::uint64_t written_branch(std::size_t count) const noexcept {
+    for (std::size_t i = std::min(count, depth_); i-- > 0;) {
+      if (!stack_[i].guard) return stack_[i].branch_serial;
+    }
+    return 0;
+  }
+
   /// How many of the open groups are no include guard.
   [[nodiscard]] std::size_t unguarded() const noexcept { return unguarded_; }
 
