@@ -222,6 +222,17 @@ std::string hostile(std::string_view kind, std::size_t size) {
   if (kind == "directive")
     return "#define LONG " + repeat("x + ", size / 4) + "\nint f(void) { }\n";
   if (kind == "identifier") return "int " + std::string(size, 'n') + "(void) { }\n";
+  if (kind == "typedefs") {
+    // `size` typedef names that differ in their last bytes, then a function
+    // whose parameter has each type.
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += "typedef int t" + std::to_string(i) + ";\n";
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::string n = std::to_string(i);
+      text += "t" + n + " f" + n + "(t" + n + " a) { }\n";
+    }
+    return text;
+  }
   if (kind == "nested" || kind == "nested_functions") {
     // `size` nested #if groups, a declaration (or a function) in each.
     std::string text;

@@ -192,7 +192,7 @@ printf '  %-22s %12s %10s %10s %10s %12s %10s\n' input size "full ms" "quarter m
 for input in "words 1000000" "parameters 100000" "braces 1000000" "comment 10000000" \
   "string 10000000" "directive 10000000" "identifier 10000000" "nested 100000 -c" \
   "nested 100000 -w" "nested_functions 100000 -c" "nested_functions 100000 -w" \
-  "nested_functions 100000 -cu"; do
+  "nested_functions 100000 -cu" "typedefs 100000"; do
   read -r kind size options <<<"$input"
   "$helper" hostile "$kind" "$work/full.c" "$size"
   "$helper" hostile "$kind" "$work/quarter.c" $((size / 4))

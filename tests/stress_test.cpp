@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/driver.h"
+#include "base/text_table.h"
 #include "decl/parameters.h"
 
 namespace dclsift {
@@ -93,6 +94,30 @@ TEST(Stress, OldStyleMatchingGrowsLinearly) {
   EXPECT_GT(small, 0u);
   // Linear work gives 4; a quadratic matcher gives about 16.
   EXPECT_LE(static_cast<double>(large) / static_cast<double>(small), 4.5) << small << " " << large;
+}
+
+// The tables of names (typedefs, macros, -D and -U settings, -w's names)
+// place a text by the high bits of its digest and walk on to the next free
+// place: names that differ in a byte or two, as generated code and a
+// configuration's names do, must not cluster, or each insert walks a long
+// run and learning n names costs n squared. Counted over 80,000 names of
+// each pattern in a table of 2^18 places, filled to under a half as the
+// tables fill theirs.
+TEST(Stress, SimilarNamesSpreadOverATable) {
+  constexpr std::size_t kNames = 80'000;
+  constexpr std::size_t kPlaces = std::size_t{1} << 18;
+  for (const std::string_view prefix : {"t", "f", "CONFIG_", "name_", "", "SOME_LONGER_PREFIX_"}) {
+    std::vector<bool> taken(kPlaces);
+    std::size_t steps = 0;
+    for (std::size_t i = 0; i < kNames; ++i) {
+      const std::string name = std::string(prefix) + std::to_string(i);
+      std::size_t at = static_cast<std::size_t>(text_digest(name) >> 7) & (kPlaces - 1);
+      for (; taken[at]; at = (at + 1) & (kPlaces - 1)) ++steps;
+      taken[at] = true;
+    }
+    // Well spread, about a fifth of a step an insert; clustered, hundreds.
+    EXPECT_LT(static_cast<double>(steps) / kNames, 1.0) << prefix;
+  }
 }
 
 TEST(Stress, MillionWordsOfUnbalancedParentheses) {

@@ -27,9 +27,13 @@ inline std::uint64_t load_eight(const char* at) noexcept {
   return chunk;
 }
 
-/// A digest made never 0.
+/// A digest made never 0, its bits mixed first: texts that differ in a few
+/// bytes ("t1", "t2", ...) must differ in the bits that place them in a
+/// table, or their places cluster and each lookup walks a long run.
 inline std::uint64_t digest_end(std::uint64_t hash) noexcept {
-  hash ^= hash >> 32;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
   return hash | 1;
 }
 
