@@ -4,8 +4,8 @@
 // of tiny ones. Both must give the same tokens, with the same line number
 // after each, and the same output from a whole run. And runs held against
 // each other: options that add warnings, comments or spaces, or leave out a
-// word that stands nowhere, change nothing else; a branch decided false by
-// -D and -U reads as if it were not there.
+// word that stands nowhere, change nothing else; what -D and -U decide reads
+// as if it were not there.
 
 #include <gtest/gtest.h>
 
