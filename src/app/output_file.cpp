@@ -90,7 +90,15 @@ bool ends_with_c(const std::string& path) {
 
 int plan_output(const std::string& name, std::span<const std::string_view> inputs,
                 OutputPlan& plan) {
-  if (const int error = platform::follow_links(name, plan.path); error != 0) return error;
+  if (const int error = platform::follow_links(name, plan.path, plan.descriptor); error != 0) {
+    return error;
+  }
+  if (plan.descriptor >= 0) {
+    // "/dev/stdout" and the like: the text goes where the descriptor writes,
+    // as standard output would take it, and no file is replaced.
+    plan.straight = true;
+    return 0;
+  }
   if (const int error = platform::file_info(plan.path, plan.old); error != 0) return error;
   if (plan.old.exists) {
     switch (plan.old.kind) {
@@ -168,7 +176,10 @@ void NewOutput::discard() noexcept {
 
 int NewOutput::open(const OutputPlan& plan, bool& folder_failed) {
   straight_ = plan.straight;
-  if (straight_) return platform::open_output_device(plan.path, fd_);
+  if (straight_) {
+    return plan.descriptor >= 0 ? platform::duplicate_descriptor(plan.descriptor, fd_)
+                                : platform::open_output_device(plan.path, fd_);
+  }
   folder_ = folder_of(plan.path);
   const int error = platform::create_unnamed(folder_, fd_);
   if (error == 0) return 0;

@@ -24,13 +24,15 @@ struct OutputPlan {
   std::string path;        // the file, once symbolic links are followed
   platform::FileInfo old;  // what is there now
   bool straight = false;   // a device or FIFO: written through as it is
+  int descriptor = -1;     // one of the process's own descriptors, written through
 };
 
 /// Decides where the output for the name `name` goes, for a run that reads
 /// `inputs`. A regular file, or none yet, is replaced whole when the text
 /// changes; a symbolic link is followed, and the file it names is replaced
 /// in its own folder; a character device, a FIFO or a socket is written
-/// through. A
+/// through, and so is one of the process's own open descriptors
+/// ("/dev/stdout"), at its place. A
 /// directory, a file in a missing folder, one of the inputs, an existing C
 /// source file (a header's name forgotten: `dclsift -o *.c`) and any other
 /// kind of file (a block device) are refused. Returns 0, the error number,

@@ -52,8 +52,12 @@ struct FileInfo {
 
 /// The file that `name` names once its symbolic links are followed, one
 /// after another (a link to a missing file gives that file's name); where
-/// the system has no links, `name` itself.
-[[nodiscard]] int follow_links(const std::string& name, std::string& target);
+/// the system has no links, `name` itself. The way stops at a name of one of
+/// the process's own open descriptors, where "/dev/stdout", "/dev/fd/N" and
+/// "/proc/self/fd/N" lead: such a name stands for the open file itself (a
+/// pipe, or a file at the place reached in it), which no other name reaches,
+/// and `descriptor` receives its number; else -1.
+[[nodiscard]] int follow_links(const std::string& name, std::string& target, int& descriptor);
 
 /// Creates a new file for reading and writing whose name begins with
 /// `prefix` (a folder and the start of a name), with the permissions that a
@@ -72,6 +76,10 @@ struct FileInfo {
 /// Opens a character device or a FIFO for writing, without waiting for a
 /// reader of a FIFO (ENXIO when there is none), or connects to a socket.
 [[nodiscard]] int open_output_device(const std::string& name, int& fd);
+
+/// A new descriptor of the open file of `descriptor`, to write to it as the
+/// process's own descriptor would.
+[[nodiscard]] int duplicate_descriptor(int descriptor, int& fd);
 
 /// Gives a new file the permissions, owner and group of `old` (those a new
 /// file gets when there is no old one); an owner that the process may not

@@ -8,10 +8,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
 
 #include "base/platform.h"
 
@@ -86,10 +90,49 @@ int file_info(std::string_view name, FileInfo& info) {
   return 0;
 }
 
-int follow_links(const std::string& name, std::string& target) {
+namespace {
+
+// Whether `path` is an entry of the folder that lists the process's own open
+// descriptors, /proc/PID/fd (or a thread's, /proc/PID/task/TID/fd), whatever
+// way leads to that folder: the entry's number goes to `descriptor`.
+bool is_own_descriptor(const std::string& path, int& descriptor) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view number =
+      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  int value = 0;
+  const auto [end, fault] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || fault != std::errc() || end != number.data() + number.size() ||
+      number[0] == '-' || number[0] == '+') {
+    return false;
+  }
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
+  const std::unique_ptr<char, void (*)(void*)> real(::realpath(folder.c_str(), nullptr), std::free);
+  if (real == nullptr) return false;
+  const std::string own = "/proc/" + std::to_string(::getpid());
+  std::string_view rest(real.get());
+  if (!rest.starts_with(own)) return false;
+  rest.remove_prefix(own.size());
+  if (rest.starts_with("/task/")) {
+    rest.remove_prefix(6);
+    const std::size_t task_end = rest.find('/');
+    if (task_end == 0 || task_end == std::string_view::npos) return false;
+    rest.remove_prefix(task_end);
+  }
+  if (rest != "/fd") return false;
+  descriptor = value;
+  return true;
+}
+
+}  // namespace
+
+int follow_links(const std::string& name, std::string& target, int& descriptor) {
   target = name;
+  descriptor = -1;
   // As the system does, up to 40 links in a row.
   for (int links = 0; links < 40; ++links) {
+    if (is_own_descriptor(target, descriptor)) return 0;
     struct stat status {};
     if (::lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return 0;
     std::string text(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
@@ -152,6 +195,11 @@ int connect_to_socket(const std::string& name, int& fd) {
 }
 
 }  // namespace
+
+int duplicate_descriptor(int descriptor, int& fd) {
+  fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  return fd < 0 ? errno : 0;
+}
 
 int open_output_device(const std::string& name, int& fd) {
   struct stat status {};

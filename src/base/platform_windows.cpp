@@ -150,8 +150,9 @@ int file_info(std::string_view name, FileInfo& info) {
   return 0;
 }
 
-int follow_links(const std::string& name, std::string& target) {
+int follow_links(const std::string& name, std::string& target, int& descriptor) {
   target = name;
+  descriptor = -1;
   return 0;
 }
 
@@ -177,6 +178,11 @@ int create_unnamed(const std::string& /*folder*/, int& fd) {
 
 int name_unnamed(int /*fd*/, const std::string& /*name*/) {
   return ENOTSUP;
+}
+
+int duplicate_descriptor(int descriptor, int& fd) {
+  fd = ::_dup(descriptor);
+  return fd < 0 ? errno : 0;
 }
 
 int open_output_device(const std::string& name, int& fd) {

@@ -3,7 +3,8 @@
 # machine's own /dev): a device node and a FIFO are written through, a FIFO
 # with no reader is refused at once, a symbolic link is followed (and stays
 # a link), a dangling link creates the file it names, a block device is
-# refused, the old file's mode (000 included) is kept; and a run killed by
+# refused, one of the tool's own descriptors is written where it stands, the
+# old file's mode (000 included) is kept; and a run killed by
 # INT, TERM, HUP, PIPE or KILL while it writes a large output leaves the
 # folder as it was, or with the target holding the whole new text.
 # Usage: output_targets.sh <dclsift>
@@ -74,6 +75,25 @@ ln -s real.h link.h
 ln -s made.h dangling.h
 "$tool" -p -o dangling.h a.c
 [ -L dangling.h ] && [ "$(cat made.h)" = "$expected" ] || fail "a dangling link's file was not made"
+
+# One of the tool's own open descriptors ("/dev/stdout", "/dev/fd/N") is
+# written through, where the descriptor stands: what the shell wrote to the
+# same file before and after stays, and a pipe gets the text.
+if [ -d /proc/self/fd ]; then
+  { echo before; "$tool" -p -o /dev/stdout a.c; echo after; } >stdout.h
+  [ "$(cat stdout.h)" = "$(printf 'before\n%s\nafter' "$expected")" ] ||
+    fail "-o /dev/stdout into a file left: $(cat stdout.h)"
+  echo old >appended.h
+  "$tool" -p -o /dev/stdout a.c >>appended.h
+  [ "$(cat appended.h)" = "$(printf 'old\n%s' "$expected")" ] ||
+    fail "-o /dev/stdout appended to a file left: $(cat appended.h)"
+  [ "$("$tool" -p -o /dev/stdout a.c | cat)" = "$expected" ] || fail "-o /dev/stdout into a pipe"
+  ln -s /dev/fd/3 to_three.h
+  "$tool" -p -o to_three.h a.c 3>three.h
+  [ "$(cat three.h)" = "$expected" ] && [ -L to_three.h ] || fail "-o through a link to /dev/fd/3"
+  if "$tool" -p -o /proc/self/fd/9 a.c 2>err; then fail "a closed descriptor was written"; fi
+  [ "$(cat err)" = "dclsift: /proc/self/fd/9: Bad file descriptor" ] || fail "closed: $(cat err)"
+fi
 
 # The old file's mode is kept, 000 included.
 echo old >locked.h
