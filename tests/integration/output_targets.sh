@@ -91,7 +91,7 @@ if [ -d /proc/self/fd ]; then
   ln -s /dev/fd/3 to_three.h
   "$tool" -p -o to_three.h a.c 3>three.h
   [ "$(cat three.h)" = "$expected" ] && [ -L to_three.h ] || fail "-o through a link to /dev/fd/3"
-  if "$tool" -p -o /proc/self/fd/9 a.c 2>err; then fail "a closed descriptor was written"; fi
+  if "$tool" -p -o /proc/self/fd/9 a.c 9>&- 2>err; then fail "a closed descriptor was written"; fi
   [ "$(cat err)" = "dclsift: /proc/self/fd/9: Bad file descriptor" ] || fail "closed: $(cat err)"
 fi
 
