@@ -82,6 +82,18 @@ std::string free_name(const std::string& folder) {
   return folder + ".dclsift-" + std::to_string(random() % 1000000000u);
 }
 
+// Whether the existing file `file` is one of `inputs`, under any name.
+bool is_one_of(const platform::FileInfo& file, std::span<const std::string_view> inputs) {
+  for (const std::string_view input : inputs) {
+    platform::FileInfo input_info;
+    if (platform::file_info(input, input_info) == 0 && input_info.exists &&
+        input_info.device == file.device && input_info.identity == file.identity) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ends_with_c(const std::string& path) {
   return path.size() >= 2 && path.compare(path.size() - 2, 2, ".c") == 0;
 }
@@ -95,8 +107,14 @@ int plan_output(const std::string& name, std::span<const std::string_view> input
   }
   if (plan.descriptor >= 0) {
     // "/dev/stdout" and the like: the text goes where the descriptor writes,
-    // as standard output would take it, and no file is replaced.
+    // as standard output would take it, and no file is replaced; unless
+    // that is a file among the inputs (">>a.c"), which it would write into.
     plan.straight = true;
+    platform::FileInfo open_file;
+    if (platform::descriptor_info(plan.descriptor, open_file) == 0 &&
+        open_file.kind == platform::FileKind::regular && is_one_of(open_file, inputs)) {
+      return kOutputIsInput;
+    }
     return 0;
   }
   if (const int error = platform::file_info(plan.path, plan.old); error != 0) return error;
@@ -114,13 +132,7 @@ int plan_output(const std::string& name, std::span<const std::string_view> input
       default:
         return kOutputIsNoFile;
     }
-    for (const std::string_view input : inputs) {
-      platform::FileInfo input_info;
-      if (platform::file_info(input, input_info) == 0 && input_info.exists &&
-          input_info.device == plan.old.device && input_info.identity == plan.old.identity) {
-        return kOutputIsInput;
-      }
-    }
+    if (is_one_of(plan.old, inputs)) return kOutputIsInput;
     return ends_with_c(name) || ends_with_c(plan.path) ? kOutputIsSource : 0;
   }
   const std::string folder = folder_of(plan.path);

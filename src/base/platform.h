@@ -49,6 +49,8 @@ struct FileInfo {
   std::uint32_t group = 0;
 };
 [[nodiscard]] int file_info(std::string_view name, FileInfo& info);
+/// The same for the file open on `descriptor`.
+[[nodiscard]] int descriptor_info(int descriptor, FileInfo& info);
 
 /// The file that `name` names once its symbolic links are followed, one
 /// after another (a link to a missing file gives that file's name); where

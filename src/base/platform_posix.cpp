@@ -71,13 +71,9 @@ FileKind kind_of(mode_t mode) noexcept {
   return FileKind::other;
 }
 
-}  // namespace
-
-int file_info(std::string_view name, FileInfo& info) {
-  info = FileInfo{};
-  const std::string path(name);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+// What `status` tells of an existing file.
+FileInfo info_of(const struct stat& status) noexcept {
+  FileInfo info;
   info.exists = true;
   info.directory = S_ISDIR(status.st_mode);
   info.kind = kind_of(status.st_mode);
@@ -87,6 +83,25 @@ int file_info(std::string_view name, FileInfo& info) {
   info.has_owner = true;
   info.owner = static_cast<std::uint32_t>(status.st_uid);
   info.group = static_cast<std::uint32_t>(status.st_gid);
+  return info;
+}
+
+}  // namespace
+
+int file_info(std::string_view name, FileInfo& info) {
+  info = FileInfo{};
+  const std::string path(name);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+  info = info_of(status);
+  return 0;
+}
+
+int descriptor_info(int descriptor, FileInfo& info) {
+  info = FileInfo{};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  info = info_of(status);
   return 0;
 }
 

@@ -150,6 +150,12 @@ int file_info(std::string_view name, FileInfo& info) {
   return 0;
 }
 
+int descriptor_info(int /*descriptor*/, FileInfo& info) {
+  // No name leads to a descriptor here (see `follow_links`).
+  info = FileInfo{};
+  return ENOTSUP;
+}
+
 int follow_links(const std::string& name, std::string& target, int& descriptor) {
   target = name;
   descriptor = -1;

@@ -78,7 +78,8 @@ ln -s made.h dangling.h
 
 # One of the tool's own open descriptors ("/dev/stdout", "/dev/fd/N") is
 # written through, where the descriptor stands: what the shell wrote to the
-# same file before and after stays, and a pipe gets the text.
+# same file before and after stays, and a pipe gets the text; a descriptor
+# open on one of the inputs is refused.
 if [ -d /proc/self/fd ]; then
   { echo before; "$tool" -p -o /dev/stdout a.c; echo after; } >stdout.h
   [ "$(cat stdout.h)" = "$(printf 'before\n%s\nafter' "$expected")" ] ||
@@ -91,6 +92,11 @@ if [ -d /proc/self/fd ]; then
   ln -s /dev/fd/3 to_three.h
   "$tool" -p -o to_three.h a.c 3>three.h
   [ "$(cat three.h)" = "$expected" ] && [ -L to_three.h ] || fail "-o through a link to /dev/fd/3"
+  cp a.c input.c
+  if "$tool" -p -o /dev/stdout input.c >>input.c 2>err; then fail "an input was written into"; fi
+  cmp -s a.c input.c || fail "an input open on the descriptor was written into"
+  [ "$(cat err)" = "dclsift: /dev/stdout: is also an input; it is left as it is" ] ||
+    fail "input on the descriptor: $(cat err)"
   if "$tool" -p -o /proc/self/fd/9 a.c 9>&- 2>err; then fail "a closed descriptor was written"; fi
   [ "$(cat err)" = "dclsift: /proc/self/fd/9: Bad file descriptor" ] || fail "closed: $(cat err)"
 fi
