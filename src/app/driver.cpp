@@ -381,8 +381,13 @@ void split_names(std::string_view text, std::vector<std::string>& names) {
   }
 }
 
+// What `read_name_list` returns for a list that holds a NUL byte, which no
+// name of a file can hold: a list made by `find -print0`, say, whose first
+// name alone the system would otherwise be given.
+constexpr int kNulInList = -1;
+
 // Reads the names of a list given with -f ("-": standard input) into
-// `names`. Returns 0 or the error number.
+// `names`. Returns 0, the error number or `kNulInList`.
 int read_name_list(std::string_view list, InputStream& standard_input,
                    std::vector<std::string>& names) {
   std::string text;
@@ -405,6 +410,7 @@ int read_name_list(std::string_view list, InputStream& standard_input,
       text.append(buffer, static_cast<std::size_t>(n));
     }
   }
+  if (text.find('\0') != std::string::npos) return kNulInList;
   split_names(text, names);
   return 0;
 }
@@ -430,7 +436,14 @@ int run(std::span<const std::string_view> args, InputStream& standard_input, Out
   try {
     for (const std::string_view list : line.name_lists) {
       if (const int error = read_name_list(list, standard_input, listed); error != 0) {
-        report_error(err, list == "-" ? "standard input" : list, error);
+        const std::string_view shown = list == "-" ? "standard input" : list;
+        if (error == kNulInList) {
+          err.write("dclsift: ");
+          err.write(shown);
+          err.write(": a name holds a NUL byte; the names go one a line\n");
+        } else {
+          report_error(err, shown, error);
+        }
         return finish(out, err, 1);
       }
     }
