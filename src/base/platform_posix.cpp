@@ -86,27 +86,6 @@ FileInfo info_of(const struct stat& status) noexcept {
   return info;
 }
 
-}  // namespace
-
-int file_info(std::string_view name, FileInfo& info) {
-  info = FileInfo{};
-  const std::string path(name);
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
-  info = info_of(status);
-  return 0;
-}
-
-int descriptor_info(int descriptor, FileInfo& info) {
-  info = FileInfo{};
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) return errno;
-  info = info_of(status);
-  return 0;
-}
-
-namespace {
-
 // Whether `path` is an entry of the folder that lists the process's own open
 // descriptors, /proc/PID/fd (or a thread's, /proc/PID/task/TID/fd), whatever
 // way leads to that folder: the entry's number goes to `descriptor`.
@@ -114,12 +93,11 @@ bool is_own_descriptor(const std::string& path, int& descriptor) {
   const std::size_t slash = path.rfind('/');
   const std::string_view number =
       std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  // Digits only: the number of a descriptor takes no sign.
+  if (number.empty() || number[0] < '0' || number[0] > '9') return false;
   int value = 0;
   const auto [end, fault] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || fault != std::errc() || end != number.data() + number.size() ||
-      number[0] == '-' || number[0] == '+') {
-    return false;
-  }
+  if (fault != std::errc() || end != number.data() + number.size()) return false;
   const std::string folder = slash == std::string::npos ? "."
                              : slash == 0               ? "/"
                                                         : path.substr(0, slash);
@@ -141,6 +119,23 @@ bool is_own_descriptor(const std::string& path, int& descriptor) {
 }
 
 }  // namespace
+
+int file_info(std::string_view name, FileInfo& info) {
+  info = FileInfo{};
+  const std::string path(name);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
+  info = info_of(status);
+  return 0;
+}
+
+int descriptor_info(int descriptor, FileInfo& info) {
+  info = FileInfo{};
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return errno;
+  info = info_of(status);
+  return 0;
+}
 
 int follow_links(const std::string& name, std::string& target, int& descriptor) {
   target = name;
