@@ -36,13 +36,15 @@ set(_dclsift_header_text "${CMAKE_CURRENT_LIST_DIR}/dclsiftHeaderText.cmake")
 #   _dclsift_arguments  "-P", the script, "--", the options and the source names
 #   _dclsift_sources    the sources as absolute paths
 macro(_dclsift_prepare function file)
-  if(NOT arg_${file})
+  # The values are tested for being empty, never for truth: a header named
+  # "n" or a guard named "OFF" is a value like any other.
+  if(NOT DEFINED arg_${file} OR arg_${file} STREQUAL "")
     message(FATAL_ERROR "${function}: ${file} is required")
   endif()
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${function}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
-  if(NOT arg_SOURCES)
+  if(NOT DEFINED arg_SOURCES OR arg_SOURCES STREQUAL "")
     message(FATAL_ERROR "${function}: SOURCES is required")
   endif()
   # Letters, grouped or not; -x, -D and -U take the rest of their argument
@@ -60,7 +62,7 @@ macro(_dclsift_prepare function file)
   if(value_next)
     message(FATAL_ERROR "${function}: an option in OPTIONS lacks its value")
   endif()
-  if(arg_GUARD AND NOT arg_GUARD MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+  if(DEFINED arg_GUARD AND NOT arg_GUARD STREQUAL "" AND NOT arg_GUARD MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "${function}: GUARD '${arg_GUARD}' is not a C identifier")
   endif()
   # The tool runs in the source directory and gets the names as they were

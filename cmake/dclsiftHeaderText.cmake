@@ -6,7 +6,7 @@
 
 function(dclsift_header_text out body guard extern_c)
   set(text "")
-  if(guard)
+  if(NOT guard STREQUAL "")  # a guard named "OFF" or "N" is one too
     string(APPEND text "#ifndef ${guard}\n#define ${guard}\n")
   endif()
   if(extern_c)
@@ -16,7 +16,7 @@ function(dclsift_header_text out body guard extern_c)
   if(extern_c)
     string(APPEND text "#ifdef __cplusplus\n}\n#endif\n")
   endif()
-  if(guard)
+  if(NOT guard STREQUAL "")
     string(APPEND text "#endif /* ${guard} */\n")
   endif()
   set(${out} "${text}" PARENT_SCOPE)

@@ -189,3 +189,24 @@ lines=$(grep -v -e '^#' -e '^$' -e '^/\*' "$chosen/build/parts.h" || true)
 [ "$lines" = "$(printf 'int first P((int idx));\nlong twice P((void));')" ] ||
   fail "OPTIONS with values: the header holds $lines"
 echo "examples: OPTIONS hands -t, -u, -x, -D and -U to the tool with their values"
+
+# --- values that CMake would read as false ---------------------------------------------
+# A header named "n", a source named "no" and a guard named "OFF" are names
+# like any other.
+plain=$work/plain
+mkdir -p "$plain"
+printf 'int f(int a) { return a; }\n' >"$plain/no"
+cat >"$plain/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(plain NONE)
+find_package(dclsift 1 REQUIRED)
+dclsift_generate_header(OUTPUT n SOURCES no GUARD OFF)
+add_custom_target(header ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/n.stamp)
+CMAKE
+out=$(cmake -S "$plain" -B "$plain/build" -DCMAKE_PREFIX_PATH="$prefix" 2>&1) ||
+  fail "names read as false: the configuration failed: $out"
+cmake --build "$plain/build" >/dev/null 2>&1 || fail "names read as false: the build failed"
+[ "$(head -n 2 "$plain/build/n")" = "$(printf '#ifndef OFF\n#define OFF')" ] ||
+  fail "names read as false: the guard OFF is missing: $(cat "$plain/build/n")"
+grep -q '^int f P((int a ));$' "$plain/build/n" || fail "names read as false: no prototype"
+echo "examples: a header, a source and a guard named like CMake's false values"
