@@ -141,8 +141,13 @@ function(dclsift_check_header)
   cmake_path(ABSOLUTE_PATH arg_HEADER BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
              OUTPUT_VARIABLE header)
   cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
+  # The scratch file is the header's own: two headers whose names make the
+  # same identifier (x-y.h, x_y.h) get two, told apart by a digest of the
+  # whole path.
   string(MAKE_C_IDENTIFIER "${relative}" name)
-  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/dclsift_check/${name}")
+  string(SHA1 digest "${header}")
+  string(SUBSTRING "${digest}" 0 12 digest)
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/dclsift_check/${name}_${digest}")
 
   add_test(NAME "dclsift_check_${relative}"
            COMMAND "${CMAKE_COMMAND}" ${_dclsift_settings} -DMODE=check "-DHEADER=${header}"

@@ -210,3 +210,30 @@ cmake --build "$plain/build" >/dev/null 2>&1 || fail "names read as false: the b
   fail "names read as false: the guard OFF is missing: $(cat "$plain/build/n")"
 grep -q '^int f P((int a ));$' "$plain/build/n" || fail "names read as false: no prototype"
 echo "examples: a header, a source and a guard named like CMake's false values"
+
+# --- two checked headers whose names make one identifier -------------------------------
+# x-y.h is out of date and x_y.h up to date: the check of x_y.h must not take
+# away the text that the command of x-y.h's check copies.
+twins=$work/twins
+mkdir -p "$twins"
+printf 'int f(int a) { return a; }\n' >"$twins/f.c"
+cat >"$twins/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(twins NONE)
+enable_testing()
+find_package(dclsift 1 REQUIRED)
+dclsift_check_header(HEADER x-y.h SOURCES f.c)
+dclsift_check_header(HEADER x_y.h SOURCES f.c)
+CMAKE
+cmake -S "$twins" -B "$twins/build" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+printf 'stale\n' >"$twins/x-y.h"
+printf 'stale\n' >"$twins/x_y.h"
+ctest --test-dir "$twins/build" -R 'x_y' --output-on-failure >"$work/twins.out" 2>&1 || true
+eval "$(grep -A1 'To bring it up to date' "$work/twins.out" | tail -n 1)"
+if out=$(ctest --test-dir "$twins/build" --output-on-failure 2>&1); then
+  fail "twin headers: an out-of-date header passed"
+fi
+update=$(grep -A1 'To bring it up to date' <<<"$out" | tail -n 1)
+eval "$update" || fail "twin headers: the command of the check failed: $update"
+ctest --test-dir "$twins/build" >/dev/null || fail "twin headers: the command did not bring x-y.h up to date"
+echo "examples: two checked headers whose names make one identifier keep their texts apart"
