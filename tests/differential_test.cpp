@@ -119,6 +119,10 @@ void expect_same_reading(std::string_view input, const std::string& what,
   // Without -n and -w no lines are counted, and without -s the lists of
   // static heads keep no words.
   const RunOutcome expected_uncounted = run_on(input, input.size() + 1, true, "-c");
+  // Without -s, plain static heads are passed over at once, under every
+  // option that reads the conditions.
+  const RunOutcome expected_statics_passed =
+      run_on(input, input.size() + 1, true, "-ncw -DA -DX=3 -UB -U__cplusplus");
   for (const std::size_t size : sizes) {
     const Trace actual = trace(input, size, false);
     ASSERT_EQ(actual.tokens, expected.tokens) << what << ", buffer of " << size;
@@ -139,6 +143,9 @@ void expect_same_reading(std::string_view input, const std::string& what,
         << what << ", buffer of " << size << ", with -D and -U";
     ASSERT_EQ(run_on(input, size, false, "-ns -DA -DX=3 -UB -U__cplusplus"), expected_only_decided)
         << what << ", buffer of " << size << ", with -D and -U alone";
+    ASSERT_EQ(run_on(input, size, false, "-ncw -DA -DX=3 -UB -U__cplusplus"),
+              expected_statics_passed)
+        << what << ", buffer of " << size << ", statics left out";
   }
 }
 
@@ -524,6 +531,8 @@ const std::vector<std::string> kPieces = {
     ",",
     "\n",
     "\0"s,
+    "\nstatic int s(int a)\n{ }\n",
+    "static s(a){",
     "a\nb",
     "\n\n",
     "/\n",
@@ -604,6 +613,11 @@ TEST(Differential, ParameterListsAtFillEdges) {
       "static f() { }\n",
       "EXPORT(f);\n",
       "static inline const struct s *g(void) { }\n",
+      "static unsigned long *\nplain(a, b,\n\tchar *c, ...)\n{\n#if A\n}\n#else\n}\n#endif\n",
+      "static int in_brackets(char b[16]) { }\nstatic int number(1) { }\n",
+      "static int attributed(int a) __attribute__((x)) { }\nstatic int *(parens)(void) { }\n",
+      "static int CB(z) { }\nstatic int sizeof(int a) { }\nstatic int declared(void);\n",
+      "static\tint\ncrlf(int a)\r\n{ }\nstatic int spaced ( void ) { }\n",
       "inline int h(int x) { }\n",
       "typedef unsigned char u8;\n",
       "int __attribute__((x)) k(a) int a; { }\n",

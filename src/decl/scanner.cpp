@@ -50,6 +50,7 @@ struct Scan {
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
   bool notes_first_words = false;     // with -c or -w, which read them
+  bool passes_over_statics = false;   // without -s: see `skip_plain_static_statement`
   // With -w: what the checks of the heads keep; kept by the caller too.
   HeadChecks& checks;
   // The blocks of `extern "C" {` still open: their contents are read as
@@ -507,6 +508,184 @@ void take_closing_brace(Scan& scan) noexcept {
   return true;
 }
 
+// Whether a byte is white space that a plain static statement may hold.
+bool is_plain_gap(unsigned char byte) noexcept {
+  return byte == ' ' || byte == '\t' || byte == '\n';
+}
+
+// Whether a word before the first "(", "=" or ";" of a plain static
+// statement is read as an ordinary word of the head: not "extern",
+// "typedef" or an attribute word, which have rules of their own, and not a
+// number.
+bool is_plain_head_word(std::string_view word) noexcept {
+  return !(word[0] >= '0' && word[0] <= '9') && word != "extern" && word != "typedef" &&
+         !is_attribute_word(word);
+}
+
+// How a plain static statement goes on after its words (see
+// `plain_static_statement`).
+enum class PlainEnd {
+  none,         // it is no plain one
+  list,         // a flat parameter list, then the body's "{" or a ";"
+  initializer,  // "=": an initialised variable
+  semicolon,    // ";": a variable
+};
+
+struct PlainStatic {
+  PlainEnd end = PlainEnd::none;
+  const unsigned char* after = nullptr;  // just after the ")", "=" or ";"
+};
+
+// The end of a name whose first byte is at `p`; null when the bytes in hand
+// end in it.
+const unsigned char* plain_name_end(const unsigned char* p, const unsigned char* end) noexcept {
+  const unsigned char* const stop = scan_name(p + 1, end);
+  return stop == end ? nullptr : stop;
+}
+
+// Where the "]" of square brackets whose "[" is at `p` ends, when only names
+// and white space stand in them; null otherwise.
+const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned char* end) noexcept {
+  for (++p; p != end; ++p) {
+    if (*p == ']') return p + 1;
+    if (is_plain_gap(*p)) continue;
+    if (!is_identifier_char(*p)) return nullptr;
+    p = plain_name_end(p, end);
+    if (p == nullptr) return nullptr;
+    --p;
+  }
+  return nullptr;
+}
+
+// Where the ")" of a flat parameter list whose "(" is at `p` ends, when the
+// list holds only names that begin with no digit, "*", "," and "." between
+// white space, and is followed, after white space, by a "{" or a ";"; null
+// otherwise.
+const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end) noexcept {
+  for (++p;; ++p) {
+    if (p == end) return nullptr;
+    if (*p == ')') break;
+    if (is_plain_gap(*p) || *p == '*' || *p == ',' || *p == '.') continue;
+    if (!is_identifier_char(*p) || (*p >= '0' && *p <= '9')) return nullptr;
+    p = plain_name_end(p, end);
+    if (p == nullptr) return nullptr;
+    --p;
+  }
+  const unsigned char* const close = p;
+  for (++p; p != end && is_plain_gap(*p); ++p) {
+  }
+  return p != end && (*p == '{' || *p == ';') ? close + 1 : nullptr;
+}
+
+// The rest of a static statement whose "static" has just been read, when
+// it is plain in the bytes in hand: words, "*" and square brackets that
+// hold names, up to an "=", a ";", or a "(" after the name (no statement
+// word and no macro of the run; no brackets before it) that opens a plain
+// flat list. The bytes hold nothing for the reader's rules (no comment,
+// literal, directive or backslash) and no white space but spaces, tabs and
+// newlines.
+PlainStatic plain_static_statement(const Scan& scan) {
+  const InputStream& in = scan.in;
+  const int lookahead = scan.state.lookahead;
+  const unsigned char* p = in.pos();
+  const unsigned char* const end = in.end();
+  if (lookahead <= 0) return {};  // also while tokens given back wait
+  if (!is_plain_gap(static_cast<unsigned char>(lookahead))) {
+    // The lookahead stands for itself just before `pos()`.
+    if (p == in.begin() || p[-1] != lookahead) return {};
+    --p;
+  }
+  std::string_view name;  // the last word, while it is the last token
+  bool brackets = false;
+  for (;; ++p) {
+    if (p == end) return {};
+    const unsigned char byte = *p;
+    if (is_plain_gap(byte)) continue;
+    if (byte == '=') return {PlainEnd::initializer, p + 1};
+    if (byte == ';') return {PlainEnd::semicolon, p + 1};
+    if (byte == '(') break;
+    if (byte == '*') {
+      name = {};
+    } else if (byte == '[') {
+      p = plain_brackets_end(p, end);
+      if (p == nullptr) return {};
+      --p;
+      name = {};
+      brackets = true;
+    } else if (is_identifier_char(byte)) {
+      const unsigned char* const stop = plain_name_end(p, end);
+      if (stop == nullptr) return {};
+      name = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)};
+      if (!is_plain_head_word(name)) return {};
+      p = stop - 1;
+    } else {
+      return {};
+    }
+  }
+  if (brackets || name.empty() || name == "static" || is_statement_word(name)) return {};
+  if (scan.state.macros != nullptr && scan.state.macros->kind(name) != MacroKind::none) return {};
+  const unsigned char* const after = plain_list_end(p, end);
+  if (after == nullptr) return {};
+  return {PlainEnd::list, after};
+}
+
+// The state that reading a statement's tokens one by one leaves once the
+// token that ends just before `after` is read: that token's last byte
+// delivered, and the lookahead after it.
+void deliver_up_to(Scan& scan, const unsigned char* after) {
+  scan.in.advance_to(after);
+  scan.state.at_line_start = false;
+  note_delivered(scan.state, after[-1]);
+  scan.state.lookahead = next_source_char(scan.in, scan.state);
+}
+
+// The rest of a plain static head whose list ends just before `after`, read
+// as the parameter parser reads it: the list is a flat one (old-style or
+// not), and the body after it is read as the token "{}" (or the ";" of a
+// declaration), with the head open from the "(" on.
+void pass_over_plain_static_head(Scan& scan, const unsigned char* after) {
+  note_head_begins(scan.state);
+  deliver_up_to(scan, after);
+  const bool read = next_token(scan.parser.token, scan.in, scan.state) >= 0;
+  note_head_ends(scan.state);
+  if (read) return;
+  // The input ends in the body: what follows the list is passed over, as
+  // after a head that is none.
+  if (scan.warnings.enabled()) {
+    skip_statement_noting_initializer(scan);
+  } else {
+    skip_statement(scan.token, scan.in, scan.state);
+  }
+}
+
+// Without -s, at the "static" that begins a statement: a static statement
+// that is plain in hand (see `plain_static_statement`) writes nothing. Read
+// token by token, it has its words and brackets taken, and then, at an "=",
+// the rest of the statement passed over; at a ";", it ends; at a "(", its
+// head is read on (`pass_over_plain_static_head`). This takes the words at
+// once and leaves the state that way leaves: the first word noted for -c
+// and -w, and the token before what follows delivered with its lookahead.
+// Nothing between is seen by the conditions, as no directive can stand
+// there. Returns false, having read nothing, for any other statement, and
+// always on the reference path, which reads every statement token by token.
+bool skip_plain_static_statement(Scan& scan) {
+  if (scan.in.reference_path()) return false;
+  const PlainStatic plain = plain_static_statement(scan);
+  if (plain.end == PlainEnd::none) return false;
+  if (scan.notes_first_words) {
+    scan.first_word_mark = scan.state.conditions->mark();
+    scan.first_word_groups = scan.state.conditions->unguarded();
+  }
+  note_macro_call(scan.state, false);
+  if (plain.end == PlainEnd::list) {
+    pass_over_plain_static_head(scan, plain.after);
+    return true;
+  }
+  deliver_up_to(scan, plain.after);
+  if (plain.end == PlainEnd::initializer) skip_statement(scan.token, scan.in, scan.state);
+  return true;
+}
+
 // Reads one top-level declaration, up to whatever ends it. Returns false at
 // the end of the input.
 bool scan_declaration(Scan& scan) {
@@ -514,6 +693,8 @@ bool scan_declaration(Scan& scan) {
   scan.parser.words.reset();
   WordList declaration = WordList::with_head(&scan.parser.words);
   const bool names_typedef = std::exchange(scan.typedef_block, false);
+  // A declaration that names a typedef's type is read token by token.
+  const bool passes_over_statics = scan.passes_over_statics && !names_typedef;
   Head head;
   bool token_in_hand = false;  // a token not yet looked at
   std::uint64_t literals = 0;  // the reader's count of literals before the token
@@ -528,7 +709,13 @@ bool scan_declaration(Scan& scan) {
           scan.token, scan.in,
           scan.state, [&](std::string_view text) __attribute__((always_inline)) {
             note_macro_call(scan.state, false);
-            return take_head_word(scan, declaration, head, text, role_of(text));
+            const TokenRole role = role_of(text);
+            // A "static" that begins a statement ends the run: the rest of
+            // the statement may be passed over at once.
+            if (role == TokenRole::static_word && !head.word_taken && passes_over_statics) {
+              return false;
+            }
+            return take_head_word(scan, declaration, head, text, role);
           });
       if (!token_in_hand && next_token(scan.token, scan.in, scan.state) < 0) return false;
     }
@@ -536,6 +723,10 @@ bool scan_declaration(Scan& scan) {
     note_macro_call(scan.state, false);  // the token after a macro's call is read
     const std::string_view text = scan.token.text;
     const TokenRole role = role_of(text);
+    if (role == TokenRole::static_word && !head.word_taken && passes_over_statics &&
+        skip_plain_static_statement(scan)) {
+      return true;
+    }
     if (take_head_word(scan, declaration, head, text, role)) continue;
     switch (role) {
       case TokenRole::attribute_word: {
@@ -629,6 +820,7 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   Scan scan(in, state, options, out, typedefs, warnings, memory);
   scan.checks.start_input();
   scan.notes_first_words = options.keep_conditions || warnings.enabled();
+  scan.passes_over_statics = !options.include_static;
   if (options.unique_lines) start_unique_lines(scan, memory);
   scan.parser.typedefs = &typedefs;
   scan.parser.warnings = warnings.enabled() ? &warnings : nullptr;
