@@ -534,6 +534,7 @@ enum class PlainEnd {
 struct PlainStatic {
   PlainEnd end = PlainEnd::none;
   const unsigned char* after = nullptr;  // just after the ")", "=" or ";"
+  const unsigned char* next = nullptr;   // after a list: the "{" or ";" after it
 };
 
 // The end of a name whose first byte is at `p`; null when the bytes in hand
@@ -559,9 +560,10 @@ const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned c
 
 // Where the ")" of a flat parameter list whose "(" is at `p` ends, when the
 // list holds only names that begin with no digit, "*", "," and "." between
-// white space, and is followed, after white space, by a "{" or a ";"; null
-// otherwise.
-const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end) noexcept {
+// white space, and is followed, after white space, by a "{" or a ";" (in
+// `next`); null otherwise.
+const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
+                                    const unsigned char*& next) noexcept {
   for (++p;; ++p) {
     if (p == end) return nullptr;
     if (*p == ')') break;
@@ -574,7 +576,9 @@ const unsigned char* plain_list_end(const unsigned char* p, const unsigned char*
   const unsigned char* const close = p;
   for (++p; p != end && is_plain_gap(*p); ++p) {
   }
-  return p != end && (*p == '{' || *p == ';') ? close + 1 : nullptr;
+  if (p == end || (*p != '{' && *p != ';')) return nullptr;
+  next = p;
+  return close + 1;
 }
 
 // The rest of a static statement whose "static" has just been read, when
@@ -624,9 +628,10 @@ PlainStatic plain_static_statement(const Scan& scan) {
   }
   if (brackets || name.empty() || name == "static" || is_statement_word(name)) return {};
   if (scan.state.macros != nullptr && scan.state.macros->kind(name) != MacroKind::none) return {};
-  const unsigned char* const after = plain_list_end(p, end);
+  const unsigned char* next = nullptr;
+  const unsigned char* const after = plain_list_end(p, end, next);
   if (after == nullptr) return {};
-  return {PlainEnd::list, after};
+  return {PlainEnd::list, after, next};
 }
 
 // The state that reading a statement's tokens one by one leaves once the
@@ -641,12 +646,16 @@ void deliver_up_to(Scan& scan, const unsigned char* after) {
 
 // The rest of a plain static head whose list ends just before `after`, read
 // as the parameter parser reads it: the list is a flat one (old-style or
-// not), and the body after it is read as the token "{}" (or the ";" of a
-// declaration), with the head open from the "(" on.
-void pass_over_plain_static_head(Scan& scan, const unsigned char* after) {
+// not), and the body after it (whose "{" is at `next`) is read as the token
+// "{}", or the ";" of a declaration as the next token, with the head open
+// from the "(" on.
+void pass_over_plain_static_head(Scan& scan, const unsigned char* after,
+                                 const unsigned char* next) {
   note_head_begins(scan.state);
   deliver_up_to(scan, after);
-  const bool read = next_token(scan.parser.token, scan.in, scan.state) >= 0;
+  const bool read =
+      (*next == '{' ? next_block_token_at(scan.parser.token, scan.in, scan.state, next)
+                    : next_token(scan.parser.token, scan.in, scan.state)) >= 0;
   note_head_ends(scan.state);
   if (read) return;
   // The input ends in the body: what follows the list is passed over, as
@@ -678,7 +687,7 @@ bool skip_plain_static_statement(Scan& scan) {
   }
   note_macro_call(scan.state, false);
   if (plain.end == PlainEnd::list) {
-    pass_over_plain_static_head(scan, plain.after);
+    pass_over_plain_static_head(scan, plain.after, plain.next);
     return true;
   }
   deliver_up_to(scan, plain.after);

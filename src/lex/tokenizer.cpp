@@ -259,19 +259,28 @@ struct CharsInBulk {
 // then white space skipped, and a whole brace block ("{}"), a name or any
 // other character alone (a NUL byte is the empty token). The lookahead is
 // the character after it.
+// The token "{}", whose "{" has just been taken: the block read through
+// its "}", and the lookahead after it.
+template <class Chars>
+int read_block_token(Token& token, InputStream& in, ReaderState& state) {
+  note_delivered(state, '{');
+  if (!Chars::skip_block(in, state)) {
+    state.lookahead = -1;
+    return end_of_input(token);
+  }
+  token.text = "{}";
+  note_delivered(state, '}');
+  state.lookahead = Chars::next(in, state);
+  return 0;
+}
+
 template <class Chars>
 int read_token_from(Token& token, InputStream& in, ReaderState& state) {
   if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
   const int c = Chars::skip_white_space(state.lookahead, in, state);
   if (c < 0) return end_of_input(token);
   if (c == '{') {
-    note_delivered(state, '{');
-    if (!Chars::skip_block(in, state)) {
-      state.lookahead = -1;
-      return end_of_input(token);
-    }
-    token.text = "{}";
-    note_delivered(state, '}');
+    return read_block_token<Chars>(token, in, state);
   } else if (c > 0 && is_identifier_char(c)) {
     Chars::read_name(token, c, in, state);
     note_token(token, state);
@@ -357,6 +366,14 @@ namespace {
 
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
   return read_plain_token(token, in, state) ? 0 : next_token_by_rules(token, in, state);
+}
+
+int next_block_token_at(Token& token, InputStream& in, ReaderState& state,
+                        const unsigned char* brace) {
+  // What passing over the white space leaves: the "{" taken as itself.
+  in.advance_to(brace + 1);
+  state.at_line_start = false;
+  return read_block_token<CharsInBulk>(token, in, state);
 }
 
 // The tokens before the statement's end matter to nobody, so they are not
