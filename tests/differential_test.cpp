@@ -618,6 +618,7 @@ TEST(Differential, ParameterListsAtFillEdges) {
       "static int attributed(int a) __attribute__((x)) { }\nstatic int *(parens)(void) { }\n",
       "static int CB(z) { }\nstatic int sizeof(int a) { }\nstatic int declared(void);\n",
       "static\tint\ncrlf(int a)\r\n{ }\nstatic int spaced ( void ) { }\n",
+      "int declared(int a, char *b);\nvoid *\nspaced ( void ) ;\nint (later)(x);\nT f(a) ;\n",
       "inline int h(int x) { }\n",
       "typedef unsigned char u8;\n",
       "int __attribute__((x)) k(a) int a; { }\n",

@@ -1,5 +1,6 @@
 #include "decl/scanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -563,8 +564,12 @@ const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned c
 // white space, and is followed, after white space, by a "{" or a ";" (in
 // `next`); null otherwise.
 const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
-                                    const unsigned char*& next) noexcept {
-  for (++p;; ++p) {
+                                    const unsigned char*& next) noexcept;
+
+// The same from the list's first byte, `p`.
+const unsigned char* plain_list_rest_end(const unsigned char* p, const unsigned char* end,
+                                         const unsigned char*& next) noexcept {
+  for (;; ++p) {
     if (p == end) return nullptr;
     if (*p == ')') break;
     if (is_plain_gap(*p) || *p == '*' || *p == ',' || *p == '.') continue;
@@ -579,6 +584,11 @@ const unsigned char* plain_list_end(const unsigned char* p, const unsigned char*
   if (p == end || (*p != '{' && *p != ';')) return nullptr;
   next = p;
   return close + 1;
+}
+
+const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
+                                    const unsigned char*& next) noexcept {
+  return plain_list_rest_end(p + 1, end, next);
 }
 
 // The rest of a static statement whose "static" has just been read, when
@@ -642,6 +652,41 @@ void deliver_up_to(Scan& scan, const unsigned char* after) {
   scan.state.at_line_start = false;
   note_delivered(scan.state, after[-1]);
   scan.state.lookahead = next_source_char(scan.in, scan.state);
+}
+
+// At the "(" of a head just read: when the rest of its list is a plain flat
+// one in hand (see `plain_list_end`) and a ";" follows it, the head is a
+// declaration, which writes nothing whatever its words: the list is read
+// as the parameter parser reads it, a flat one, and the ";" as the token
+// after it, with the head open from the "(" on; returns true. Returns false,
+// having read nothing, otherwise, and always on the reference path.
+bool pass_over_plain_declaration(Scan& scan) {
+  if (scan.in.reference_path()) return false;
+  const int lookahead = scan.state.lookahead;
+  const unsigned char* const p = scan.in.pos();
+  // The lookahead, the list's first byte, stands just before `pos()`.
+  if (lookahead <= 0 || p == scan.in.begin() || p[-1] != lookahead) return false;
+  // Most lists are a definition's, before its body: told first by the byte
+  // after the first ")", looked for among the next few hundred bytes only,
+  // so that a "(" that no ")" follows costs no look through the rest of the
+  // bytes in hand each time.
+  constexpr std::ptrdiff_t kLongestList = 512;
+  const unsigned char* const end = scan.in.end();
+  const std::ptrdiff_t span = std::min(end - (p - 1), kLongestList);
+  const auto* close =
+      static_cast<const unsigned char*>(std::memchr(p - 1, ')', static_cast<std::size_t>(span)));
+  if (close == nullptr) return false;
+  const unsigned char* q = close + 1;
+  while (q != end && is_plain_gap(*q)) ++q;
+  if (q == end || *q != ';') return false;
+  const unsigned char* next = nullptr;
+  const unsigned char* const after = plain_list_rest_end(p - 1, end, next);
+  if (after == nullptr || *next != ';') return false;
+  note_head_begins(scan.state);
+  deliver_up_to(scan, after);
+  next_token(scan.parser.token, scan.in, scan.state);
+  note_head_ends(scan.state);
+  return true;
 }
 
 // The rest of a plain static head whose list ends just before `after`, read
@@ -799,6 +844,7 @@ bool scan_declaration(Scan& scan) {
             return read_macro_call(scan, declaration, head, kind, literals);
           }
         }
+        if (pass_over_plain_declaration(scan)) return true;
         scan.parser.literals_before = literals;
         finish_function_head(scan, declaration, name, head.to_print);
         return true;
