@@ -509,7 +509,7 @@ void take_closing_brace(Scan& scan) noexcept {
   return true;
 }
 
-// Whether a byte is white space that a plain static statement may hold.
+// Whether a byte is white space that a plain statement or list may hold.
 bool is_plain_gap(unsigned char byte) noexcept {
   return byte == ' ' || byte == '\t' || byte == '\n';
 }
