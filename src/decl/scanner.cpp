@@ -51,7 +51,6 @@ struct Scan {
   std::uint64_t first_word_mark = 0;  // `Conditions::mark` then
   std::size_t first_word_groups = 0;  // how many groups (no guards) were open then
   bool notes_first_words = false;     // with -c or -w, which read them
-  bool passes_over_statics = false;   // without -s: see `skip_plain_static_statement`
   // With -w: what the checks of the heads keep; kept by the caller too.
   HeadChecks& checks;
   // The blocks of `extern "C" {` still open: their contents are read as
@@ -559,16 +558,12 @@ const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned c
   return nullptr;
 }
 
-// Where the ")" of a flat parameter list whose "(" is at `p` ends, when the
-// list holds only names that begin with no digit, "*", "," and "." between
-// white space, and is followed, after white space, by a "{" or a ";" (in
-// `next`); null otherwise.
+// Where the ")" of a flat parameter list ends, from its first byte `p`,
+// when the list holds only names that begin with no digit, "*", "," and "."
+// between white space, and is followed, after white space, by a "{" or a
+// ";" (in `next`); null otherwise.
 const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
-                                    const unsigned char*& next) noexcept;
-
-// The same from the list's first byte, `p`.
-const unsigned char* plain_list_rest_end(const unsigned char* p, const unsigned char* end,
-                                         const unsigned char*& next) noexcept {
+                                    const unsigned char*& next) noexcept {
   for (;; ++p) {
     if (p == end) return nullptr;
     if (*p == ')') break;
@@ -584,11 +579,6 @@ const unsigned char* plain_list_rest_end(const unsigned char* p, const unsigned 
   if (p == end || (*p != '{' && *p != ';')) return nullptr;
   next = p;
   return close + 1;
-}
-
-const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
-                                    const unsigned char*& next) noexcept {
-  return plain_list_rest_end(p + 1, end, next);
 }
 
 // The rest of a static statement whose "static" has just been read, when
@@ -639,7 +629,7 @@ PlainStatic plain_static_statement(const Scan& scan) {
   if (brackets || name.empty() || name == "static" || is_statement_word(name)) return {};
   if (scan.state.macros != nullptr && scan.state.macros->kind(name) != MacroKind::none) return {};
   const unsigned char* next = nullptr;
-  const unsigned char* const after = plain_list_end(p, end, next);
+  const unsigned char* const after = plain_list_end(p + 1, end, next);
   if (after == nullptr) return {};
   return {PlainEnd::list, after, next};
 }
@@ -679,9 +669,10 @@ bool pass_over_plain_declaration(Scan& scan) {
   const unsigned char* q = close + 1;
   while (q != end && is_plain_gap(*q)) ++q;
   if (q == end || *q != ';') return false;
+  // The first ")" is the list's, when the list is a plain one.
   const unsigned char* next = nullptr;
-  const unsigned char* const after = plain_list_rest_end(p - 1, end, next);
-  if (after == nullptr || *next != ';') return false;
+  const unsigned char* const after = plain_list_end(p - 1, end, next);
+  if (after == nullptr) return false;
   note_head_begins(scan.state);
   deliver_up_to(scan, after);
   next_token(scan.parser.token, scan.in, scan.state);
@@ -748,7 +739,7 @@ bool scan_declaration(Scan& scan) {
   WordList declaration = WordList::with_head(&scan.parser.words);
   const bool names_typedef = std::exchange(scan.typedef_block, false);
   // A declaration that names a typedef's type is read token by token.
-  const bool passes_over_statics = scan.passes_over_statics && !names_typedef;
+  const bool passes_over_statics = !scan.options.include_static && !names_typedef;
   Head head;
   bool token_in_hand = false;  // a token not yet looked at
   std::uint64_t literals = 0;  // the reader's count of literals before the token
@@ -875,7 +866,6 @@ int scan_declarations(InputStream& in, ReaderState& state, const Options& option
   Scan scan(in, state, options, out, typedefs, warnings, memory);
   scan.checks.start_input();
   scan.notes_first_words = options.keep_conditions || warnings.enabled();
-  scan.passes_over_statics = !options.include_static;
   if (options.unique_lines) start_unique_lines(scan, memory);
   scan.parser.typedefs = &typedefs;
   scan.parser.warnings = warnings.enabled() ? &warnings : nullptr;

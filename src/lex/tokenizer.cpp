@@ -255,10 +255,6 @@ struct CharsInBulk {
   }
 };
 
-// The next token, from the characters of `Chars`: tokens given back first,
-// then white space skipped, and a whole brace block ("{}"), a name or any
-// other character alone (a NUL byte is the empty token). The lookahead is
-// the character after it.
 // The token "{}", whose "{" has just been taken: the block read through
 // its "}", and the lookahead after it.
 template <class Chars>
@@ -274,6 +270,10 @@ int read_block_token(Token& token, InputStream& in, ReaderState& state) {
   return 0;
 }
 
+// The next token, from the characters of `Chars`: tokens given back first,
+// then white space skipped, and a whole brace block ("{}"), a name or any
+// other character alone (a NUL byte is the empty token). The lookahead is
+// the character after it.
 template <class Chars>
 int read_token_from(Token& token, InputStream& in, ReaderState& state) {
   if (state.lookahead == kTokensGivenBack) return next_replayed_token(token, state);
