@@ -157,19 +157,15 @@ int close_literal(InputStream& in, ReaderState& state) noexcept {
 
 // The rest of a literal whose opening quote is in `literal_quote`, up to its
 // quote or to a newline that cuts it (left to be read next): returns "0",
-// or -1 with the quote left in place. Most literals are short, so the first
-// bytes are looked at one by one before a vector scan is set up.
+// or -1 with the quote left in place. The literals read here are mostly
+// long ones: a body's walk passes over those that end within its window.
 int skip_literal_bulk(InputStream& in, ReaderState& state) noexcept {
-  constexpr std::ptrdiff_t kShort = 16;
   const int quote = state.literal_quote;
   // The line of the quote is wanted only if the input ends in the literal.
   in.mark_line(InputStream::Mark::literal);
   for (;;) {
-    const unsigned char* end = in.end();
-    const unsigned char* stop = in.pos();
-    const unsigned char* short_end = end - stop > kShort ? stop + kShort : end;
-    while (stop != short_end && *stop != quote && *stop != '\\' && *stop != '\n') ++stop;
-    if (stop == short_end) stop = scan_literal(stop, end, quote);
+    const unsigned char* const end = in.end();
+    const unsigned char* const stop = scan_literal(in.pos(), end, quote);
     in.advance_to(stop);
     if (stop == end) {
       if (!in.fill()) {
