@@ -906,5 +906,36 @@ TEST(Differential, NameScanAgreesWithPlainScan) {
   }
 }
 
+// The flat-list scans against the plain one: random runs of the bytes that
+// flat lists hold, names with digits first or inside among them, cut by
+// each of the 256 byte values, at every offset and length; the byte where
+// the scan stops and whether a name before it began with a digit must agree.
+TEST(Differential, FlatListScansAgreeWithPlainScan) {
+  const std::string alphabet =
+      "azAZ_$\x80\xff"
+      "09 \t\n*,.aaa  ";
+  std::mt19937 random(17);
+  for (int ending = 0; ending < 256; ++ending) {
+    std::string text;
+    for (int i = 0; i < 90; ++i) text.push_back(alphabet[random() % alphabet.size()]);
+    text.push_back(static_cast<char>(ending));
+    text.append("b1 )");
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = begin + text.size();
+    for (const FlatListScan scan : flat_list_scans()) {
+      for (const auto* p = begin; p <= end; ++p) {
+        for (const auto* q = p; q <= end; q += 1 + (q - p) / 8) {
+          bool expected_digit = false;
+          bool digit = false;
+          const unsigned char* const expected = scalar::scan_flat_list(p, q, expected_digit);
+          ASSERT_EQ(scan(p, q, digit), expected)
+              << ending << ", " << (p - begin) << ", " << (q - p);
+          ASSERT_EQ(digit, expected_digit) << ending << ", " << (p - begin) << ", " << (q - p);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dclsift

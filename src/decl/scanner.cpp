@@ -564,17 +564,10 @@ const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned c
 // ";" (in `next`); null otherwise.
 const unsigned char* plain_list_end(const unsigned char* p, const unsigned char* end,
                                     const unsigned char*& next) noexcept {
-  for (;; ++p) {
-    if (p == end) return nullptr;
-    if (*p == ')') break;
-    if (is_plain_gap(*p) || *p == '*' || *p == ',' || *p == '.') continue;
-    if (!is_identifier_char(*p) || (*p >= '0' && *p <= '9')) return nullptr;
-    p = plain_name_end(p, end);
-    if (p == nullptr) return nullptr;
-    --p;
-  }
-  const unsigned char* const close = p;
-  for (++p; p != end && is_plain_gap(*p); ++p) {
+  bool digit_first = false;
+  const unsigned char* const close = scan_flat_list(p, end, digit_first);
+  if (close == end || *close != ')' || digit_first) return nullptr;
+  for (p = close + 1; p != end && is_plain_gap(*p); ++p) {
   }
   if (p == end || (*p != '{' && *p != ';')) return nullptr;
   next = p;

@@ -11,6 +11,29 @@ namespace {
 
 using namespace detail;
 
+// The bytes of a flat list besides names: white space that a plain list may
+// hold, and the characters that stand alone there.
+bool is_flat_list_other(unsigned char byte) noexcept {
+  return byte == ' ' || byte == '\t' || byte == '\n' || byte == '*' || byte == ',' || byte == '.';
+}
+
+// `scan_flat_list` one byte at a time, from a byte after a name's byte when
+// `in_name`.
+const unsigned char* scan_flat_list_bytes(const unsigned char* p, const unsigned char* end,
+                                          bool in_name, bool& digit_first) noexcept {
+  for (; p != end; ++p) {
+    const unsigned char byte = *p;
+    if ((kCharClasses[byte] & kIdentifier) != 0) {
+      if (!in_name && byte >= '0' && byte <= '9') digit_first = true;
+      in_name = true;
+      continue;
+    }
+    if (!is_flat_list_other(byte)) break;
+    in_name = false;
+  }
+  return p;
+}
+
 // What a scan stops at: the bytes of `Filter::Set` for which
 // `Filter::keeps(stop, from, end)` holds, the scan having begun at `from`.
 
@@ -369,6 +392,83 @@ std::size_t count_newlines_sse2(const unsigned char* p, const unsigned char* end
   return count;
 }
 
+// The flat-list scan, 16 bytes at a time: the lanes of names, of digits and
+// of the other bytes that a flat list holds, as bit masks.
+const unsigned char* flat_list_sse2(const unsigned char* p, const unsigned char* end, bool in_name,
+                                    bool& digit_first) noexcept {
+  std::uint32_t before = in_name ? 1 : 0;  // 1 when the byte before `p` is a name's
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i others = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    for (const char c : {'\t', '\n', '*', ',', '.'}) {
+      others = _mm_or_si128(others, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+    }
+    const auto names = static_cast<std::uint32_t>(_mm_movemask_epi8(name_lanes(v)));
+    const auto digits = static_cast<std::uint32_t>(_mm_movemask_epi8(in_range(v, '0', 10)));
+    const std::uint32_t allowed = names | static_cast<std::uint32_t>(_mm_movemask_epi8(others));
+    const std::uint32_t stop = ~allowed & 0xFFFFu;
+    const std::uint32_t firsts = digits & ~(names << 1 | before);
+    if (stop != 0) {
+      if ((firsts & ((std::uint32_t{1} << std::countr_zero(stop)) - 1)) != 0) digit_first = true;
+      return p + std::countr_zero(stop);
+    }
+    if (firsts != 0) digit_first = true;
+    before = names >> 15;
+  }
+  return scan_flat_list_bytes(p, end, before != 0, digit_first);
+}
+
+const unsigned char* scan_flat_list_sse2(const unsigned char* p, const unsigned char* end,
+                                         bool& digit_first) noexcept {
+  return flat_list_sse2(p, end, false, digit_first);
+}
+
+// The same, 32 bytes at a time: two table lookups, by each byte's high and
+// low four bits, give it class bits whose AND tells what it is. A bit stands
+// for a set of low nibbles in some rows (high nibbles): 0x01 tab and newline
+// (row 0); 0x02 space, "*", "," and "." (row 2); 0x80 "$" (row 2); 0x04 the
+// digits (row 3); 0x08 rows 4 and 6 from 1 (letters); 0x10 row 5 to 0xA and
+// 0xF (letters and "_"); 0x20 row 7 to 0xA (letters); 0x40 rows 8 to F, any
+// byte. A byte of a name has a bit above 0x03; a byte that no flat list
+// holds has none.
+[[gnu::target(DCLSIFT_AVX2_TARGET)]] const unsigned char* scan_flat_list_avx2(
+    const unsigned char* p, const unsigned char* end, bool& digit_first) noexcept {
+  const __m256i by_low = _mm256_setr_epi8(
+      0x76, 0x7C, 0x7C, 0x7C, static_cast<char>(0xFC), 0x7C, 0x7C, 0x7C, 0x7C, 0x7D, 0x7B, 0x48,
+      0x4A, 0x48, 0x4A, 0x58, 0x76, 0x7C, 0x7C, 0x7C, static_cast<char>(0xFC), 0x7C, 0x7C, 0x7C,
+      0x7C, 0x7D, 0x7B, 0x48, 0x4A, 0x48, 0x4A, 0x58);
+  const __m256i by_high = _mm256_setr_epi8(
+      0x01, 0x00, static_cast<char>(0x82), 0x04, 0x08, 0x10, 0x08, 0x20, 0x40, 0x40, 0x40, 0x40,
+      0x40, 0x40, 0x40, 0x40, 0x01, 0x00, static_cast<char>(0x82), 0x04, 0x08, 0x10, 0x08, 0x20,
+      0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  std::uint32_t before = 0;
+  for (; end - p >= 32; p += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i classes = _mm256_and_si256(
+        _mm256_shuffle_epi8(by_low, _mm256_and_si256(v, nibble)),
+        _mm256_shuffle_epi8(by_high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    const auto stop = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(classes, _mm256_setzero_si256())));
+    const __m256i three = _mm256_set1_epi8(0x03);
+    const auto names = ~static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(classes, three), three)));
+    // The digits' bit (0x04) moved to the top of each byte.
+    const auto digits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(classes, 5)));
+    const std::uint32_t firsts = digits & ~(names << 1 | before);
+    if (stop != 0) {
+      if ((firsts & _bzhi_u32(~std::uint32_t{0}, static_cast<unsigned>(std::countr_zero(stop)))) !=
+          0) {
+        digit_first = true;
+      }
+      return p + std::countr_zero(stop);
+    }
+    if (firsts != 0) digit_first = true;
+    before = names >> 31;
+  }
+  return flat_list_sse2(p, end, before != 0, digit_first);
+}
 }  // namespace
 
 NewlineCounter newline_counter() noexcept {
@@ -380,6 +480,18 @@ std::vector<NewlineCounter> newline_counters() {
   if (has_avx2()) counters.push_back(count_newlines_avx2);
   return counters;
 }
+
+const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
+                                    bool& digit_first) noexcept {
+  return has_avx2() ? scan_flat_list_avx2(p, end, digit_first)
+                    : scan_flat_list_sse2(p, end, digit_first);
+}
+
+std::vector<FlatListScan> flat_list_scans() {
+  std::vector<FlatListScan> scans = {scalar::scan_flat_list, scan_flat_list_sse2};
+  if (has_avx2()) scans.push_back(scan_flat_list_avx2);
+  return scans;
+}
 #else
 NewlineCounter newline_counter() noexcept {
   return scalar::count_newlines;
@@ -387,6 +499,15 @@ NewlineCounter newline_counter() noexcept {
 
 std::vector<NewlineCounter> newline_counters() {
   return {scalar::count_newlines};
+}
+
+const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
+                                    bool& digit_first) noexcept {
+  return scalar::scan_flat_list(p, end, digit_first);
+}
+
+std::vector<FlatListScan> flat_list_scans() {
+  return {scalar::scan_flat_list};
 }
 #endif
 
@@ -480,6 +601,11 @@ const unsigned char* scan_passed_over(const unsigned char* p, const unsigned cha
 
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept {
   return detail::scan_name_plain(p, end);
+}
+
+const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
+                                    bool& digit_first) noexcept {
+  return scan_flat_list_bytes(p, end, false, digit_first);
 }
 
 std::size_t count_newlines(const unsigned char* p, const unsigned char* end,

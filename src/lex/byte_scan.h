@@ -287,6 +287,21 @@ const unsigned char* scan_directive(const unsigned char* p, const unsigned char*
 /// comment, as `scan_directive` takes it, across lines.
 const unsigned char* scan_passed_over(const unsigned char* p, const unsigned char* end) noexcept;
 
+/// In a flat list of names and single characters: the first byte from `p`
+/// on that is no name's, no space, tab or newline, and no "*", "," or ".";
+/// `end` when there is none. `digit_first` is set when a name before that
+/// byte begins with a digit (the byte before `p` counts as no name's); it is
+/// left as it is otherwise. 32 or 16 bytes at a time where the processor
+/// allows.
+using FlatListScan = const unsigned char* (*)(const unsigned char* p, const unsigned char* end,
+                                              bool& digit_first) noexcept;
+/// The scan for this processor.
+const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
+                                    bool& digit_first) noexcept;
+/// Every form of the scan that this build has and this processor can run,
+/// the plain one first, for the tests.
+std::vector<FlatListScan> flat_list_scans();
+
 /// Counts how many newlines the bytes from `p` to `end` hold, where all the
 /// bytes from `lo` to `hi` (around them) may be read: 32 or 16 bytes at a
 /// time, as the processor allows, and a short run in one window that
@@ -302,6 +317,8 @@ std::vector<NewlineCounter> newline_counters();
 
 namespace scalar {
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
+                                    bool& digit_first) noexcept;
 std::size_t count_newlines(const unsigned char* p, const unsigned char* end,
                            const unsigned char* lo, const unsigned char* hi) noexcept;
 }  // namespace scalar
