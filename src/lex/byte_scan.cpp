@@ -179,7 +179,10 @@ struct PortableWindows {
 };
 
 // Window by window up to the first stop that the filter keeps (the others
-// are passed over within the window), then byte by byte in the tail.
+// are passed over within the window), then, in the tail, 16 bytes at a time
+// where the vector instructions are there, and byte by byte in the last 15.
+// (Most scans near the end of an input, such as those of its last lines,
+// begin in its last 64 bytes.)
 template <class Filter, class Windows>
 const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* end) noexcept {
   const unsigned char* const from = p;
@@ -191,6 +194,17 @@ const unsigned char* scan_filtered(const unsigned char* p, const unsigned char* 
       if (Filter::keeps(p + at, from, end)) return p + at;
     }
   }
+#ifdef DCLSIFT_VECTOR_SCAN
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    for (auto stops =
+             static_cast<unsigned>(_mm_movemask_epi8(match_lanes(typename Filter::Set{}, v)));
+         stops != 0; stops &= stops - 1) {
+      const int at = std::countr_zero(stops);
+      if (Filter::keeps(p + at, from, end)) return p + at;
+    }
+  }
+#endif
   return scan_filtered_plain<Filter>(from, p, end);
 }
 
