@@ -365,7 +365,16 @@ namespace {
 }  // namespace
 
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state) {
-  return read_plain_token(token, in, state) ? 0 : next_token_by_rules(token, in, state);
+  if (read_plain_token(token, in, state)) return 0;
+  // A brace block whose "{" is the next character, as after most parameter
+  // lists, is read at once: the lookahead, or the byte after white space
+  // read (a "{" is always itself).
+  const int c = state.lookahead;
+  if (c == '{') return read_block_token<CharsInBulk>(token, in, state);
+  if (c > 0 && is_white_space(c) && in.pos() != in.end() && *in.pos() == '{') {
+    return next_block_token_at(token, in, state, in.pos());
+  }
+  return next_token_by_rules(token, in, state);
 }
 
 int next_block_token_at(Token& token, InputStream& in, ReaderState& state,
