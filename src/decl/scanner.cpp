@@ -1,6 +1,7 @@
 #include "decl/scanner.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -509,7 +510,7 @@ void take_closing_brace(Scan& scan) noexcept {
 }
 
 // Whether a byte is white space that a plain statement or list may hold.
-bool is_plain_gap(unsigned char byte) noexcept {
+constexpr bool is_plain_gap(unsigned char byte) noexcept {
   return byte == ' ' || byte == '\t' || byte == '\n';
 }
 
@@ -521,6 +522,45 @@ bool is_plain_head_word(std::string_view word) noexcept {
   return !(word[0] >= '0' && word[0] <= '9') && word != "extern" && word != "typedef" &&
          !is_attribute_word(word);
 }
+
+// What a byte is to the words of a plain static statement: white space
+// that it may hold, the first byte of a word, or one of the characters that
+// go on or end its head; any other byte makes it none.
+enum class PlainHeadByte : unsigned char {
+  other,
+  gap,
+  name,
+  star,
+  bracket,
+  equals,
+  semicolon,
+  open
+};
+
+constexpr std::array<PlainHeadByte, 256> kPlainHeadBytes = [] {
+  std::array<PlainHeadByte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    PlainHeadByte kind = PlainHeadByte::other;
+    if (is_plain_gap(byte)) {
+      kind = PlainHeadByte::gap;
+    } else if (is_identifier_char(byte)) {
+      kind = PlainHeadByte::name;
+    } else if (byte == '*') {
+      kind = PlainHeadByte::star;
+    } else if (byte == '[') {
+      kind = PlainHeadByte::bracket;
+    } else if (byte == '=') {
+      kind = PlainHeadByte::equals;
+    } else if (byte == ';') {
+      kind = PlainHeadByte::semicolon;
+    } else if (byte == '(') {
+      kind = PlainHeadByte::open;
+    }
+    bytes[static_cast<std::size_t>(c)] = kind;
+  }
+  return bytes;
+}();
 
 // How a plain static statement goes on after its words (see
 // `plain_static_statement`).
@@ -596,28 +636,37 @@ PlainStatic plain_static_statement(const Scan& scan) {
   bool brackets = false;
   for (;; ++p) {
     if (p == end) return {};
-    const unsigned char byte = *p;
-    if (is_plain_gap(byte)) continue;
-    if (byte == '=') return {PlainEnd::initializer, p + 1};
-    if (byte == ';') return {PlainEnd::semicolon, p + 1};
-    if (byte == '(') break;
-    if (byte == '*') {
-      name = {};
-    } else if (byte == '[') {
-      p = plain_brackets_end(p, end);
-      if (p == nullptr) return {};
-      --p;
-      name = {};
-      brackets = true;
-    } else if (is_identifier_char(byte)) {
-      const unsigned char* const stop = plain_name_end(p, end);
-      if (stop == nullptr) return {};
-      name = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)};
-      if (!is_plain_head_word(name)) return {};
-      p = stop - 1;
-    } else {
-      return {};
+    switch (kPlainHeadBytes[*p]) {
+      case PlainHeadByte::gap:
+        continue;
+      case PlainHeadByte::equals:
+        return {PlainEnd::initializer, p + 1};
+      case PlainHeadByte::semicolon:
+        return {PlainEnd::semicolon, p + 1};
+      case PlainHeadByte::open:
+        break;
+      case PlainHeadByte::star:
+        name = {};
+        continue;
+      case PlainHeadByte::bracket:
+        p = plain_brackets_end(p, end);
+        if (p == nullptr) return {};
+        --p;
+        name = {};
+        brackets = true;
+        continue;
+      case PlainHeadByte::name: {
+        const unsigned char* const stop = plain_name_end(p, end);
+        if (stop == nullptr) return {};
+        name = {reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)};
+        if (!is_plain_head_word(name)) return {};
+        p = stop - 1;
+        continue;
+      }
+      case PlainHeadByte::other:
+        return {};
     }
+    break;  // at the "("
   }
   if (brackets || name.empty() || name == "static" || is_statement_word(name)) return {};
   if (scan.state.macros != nullptr && scan.state.macros->kind(name) != MacroKind::none) return {};
