@@ -249,8 +249,18 @@ enum class TokenRole {
 // Words after which a "(" opens a statement, not a parameter list: what a
 // function body holds when its "{" was hidden in a macro.
 bool is_statement_word(std::string_view text) noexcept {
-  return text == "if" || text == "while" || text == "for" || text == "switch" || text == "return" ||
-         text == "sizeof";
+  switch (text.size()) {
+    case 2:
+      return text == "if";
+    case 3:
+      return text == "for";
+    case 5:
+      return text == "while";
+    case 6:
+      return text == "switch" || text == "return" || text == "sizeof";
+    default:
+      return false;
+  }
 }
 
 // The rest of a statement that stood where a declaration should: up to its
@@ -519,8 +529,19 @@ constexpr bool is_plain_gap(unsigned char byte) noexcept {
 // "typedef" or an attribute word, which have rules of their own, and not a
 // number.
 bool is_plain_head_word(std::string_view word) noexcept {
-  return !(word[0] >= '0' && word[0] <= '9') && word != "extern" && word != "typedef" &&
-         !is_attribute_word(word);
+  if (word[0] >= '0' && word[0] <= '9') return false;
+  switch (word.size()) {
+    case 6:
+      return word != "extern";
+    case 7:
+      return word != "typedef";
+    case 10:
+    case 11:
+    case 13:
+      return !is_attribute_word(word);
+    default:
+      return true;
+  }
 }
 
 // What a byte is to the words of a plain static statement: white space
