@@ -70,7 +70,8 @@ struct Scan {
 
 // Takes `text` into the declaration. With -c or -w, the first word taken notes the
 // #if branches that the definition begins in.
-void take_word(Scan& scan, WordList& declaration, std::string_view text) {
+[[gnu::always_inline]] inline void take_word(Scan& scan, WordList& declaration,
+                                             std::string_view text) {
   if (scan.notes_first_words && declaration.first() == declaration.last()) {
     scan.first_word_mark = scan.state.conditions->mark();
     scan.first_word_groups = scan.state.conditions->unguarded();
