@@ -924,13 +924,14 @@ TEST(Differential, FlatListScansAgreeWithPlainScan) {
     const auto* end = begin + text.size();
     for (const FlatListScan scan : flat_list_scans()) {
       for (const auto* p = begin; p <= end; ++p) {
-        for (const auto* q = p; q <= end; q += 1 + (q - p) / 8) {
+        const auto rest = static_cast<std::size_t>(end - p);
+        for (std::size_t length = 0; length <= rest; length += 1 + length / 8) {
+          const auto* const q = p + length;
           bool expected_digit = false;
           bool digit = false;
           const unsigned char* const expected = scalar::scan_flat_list(p, q, expected_digit);
-          ASSERT_EQ(scan(p, q, digit), expected)
-              << ending << ", " << (p - begin) << ", " << (q - p);
-          ASSERT_EQ(digit, expected_digit) << ending << ", " << (p - begin) << ", " << (q - p);
+          ASSERT_EQ(scan(p, q, digit), expected) << ending << ", " << (p - begin) << ", " << length;
+          ASSERT_EQ(digit, expected_digit) << ending << ", " << (p - begin) << ", " << length;
         }
       }
     }

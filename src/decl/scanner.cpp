@@ -68,14 +68,17 @@ struct Scan {
   bool typedef_block = false;
 };
 
-// Takes `text` into the declaration. With -c or -w, the first word taken notes the
-// #if branches that the definition begins in.
+// With -c or -w, at the first word of a declaration: the #if branches that
+// the definition begins in.
+void note_first_word(Scan& scan) noexcept {
+  scan.first_word_mark = scan.state.conditions->mark();
+  scan.first_word_groups = scan.state.conditions->unguarded();
+}
+
+// Takes `text` into the declaration, noting the branches at its first word.
 [[gnu::always_inline]] inline void take_word(Scan& scan, WordList& declaration,
                                              std::string_view text) {
-  if (scan.notes_first_words && declaration.first() == declaration.last()) {
-    scan.first_word_mark = scan.state.conditions->mark();
-    scan.first_word_groups = scan.state.conditions->unguarded();
-  }
+  if (scan.notes_first_words && declaration.first() == declaration.last()) note_first_word(scan);
   declaration.append(text);
 }
 
@@ -781,10 +784,7 @@ bool skip_plain_static_statement(Scan& scan) {
   if (scan.in.reference_path()) return false;
   const PlainStatic plain = plain_static_statement(scan);
   if (plain.end == PlainEnd::none) return false;
-  if (scan.notes_first_words) {
-    scan.first_word_mark = scan.state.conditions->mark();
-    scan.first_word_groups = scan.state.conditions->unguarded();
-  }
+  if (scan.notes_first_words) note_first_word(scan);
   note_macro_call(scan.state, false);
   if (plain.end == PlainEnd::list) {
     pass_over_plain_static_head(scan, plain.after, plain.next);

@@ -72,10 +72,10 @@ int skip_statement_plain(Token& token, InputStream& in, ReaderState& state);
 int next_token_bulk(Token& token, InputStream& in, ReaderState& state);
 
 /// The next token, when it is a block whose "{" stands at `brace` in the
-/// bytes in hand, after nothing but spaces, tabs and newlines from the
-/// lookahead on (or the lookahead itself): read as `next_token` reads it,
-/// with the white space passed over at once. For the bulk path only, while
-/// no tokens given back wait.
+/// bytes in hand, after nothing but white space from the lookahead on (or
+/// the lookahead itself): read as `next_token` reads it, with the white
+/// space passed over at once. For the bulk path only, while no tokens given
+/// back wait.
 int next_block_token_at(Token& token, InputStream& in, ReaderState& state,
                         const unsigned char* brace);
 int skip_statement_bulk(Token& token, InputStream& in, ReaderState& state);
