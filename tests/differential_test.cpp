@@ -637,6 +637,36 @@ TEST(Differential, ParameterListsAtFillEdges) {
   }
 }
 
+// Typedef statements, read token by token or in runs of plain tokens in hand
+// whose texts are kept while the bytes may go: what they teach shows in the
+// old-style definitions after them. Each begins at every offset of a 17-byte
+// fill and of a 512-byte one.
+TEST(Differential, TypedefsAtFillEdges) {
+  const std::string long_name(5000, 'n');
+  const std::string typedefs =
+      "typedef unsigned char u8;\n"
+      "typedef short s16, *ps16;\n"
+      "typedef char /* c */ c8;\n"
+      "typedef u8 (*cb)(int), t8;\n"
+      "typedef struct s { int a; } st;\n"
+      "typedef float\nreal;\n"
+      "typedef char \"lit\" x;\n"
+      "typedef signed char sc\n#define Z 1\n;\n"
+      "typedef unsigned char " +
+      long_name +
+      ", after_long;\n"
+      "typedef u8 k8 // c\n;\n";
+  const std::string uses =
+      "int g(a, b, c, d, e, f, h, i, j) u8 a; s16 b; c8 c; t8 d; real e; sc f; " + long_name +
+      " h; after_long i; k8 j; { }\n";
+  for (const std::size_t size : {std::size_t{17}, std::size_t{512}}) {
+    for (std::size_t at = 0; at < size; ++at) {
+      expect_same_reading(filler(at) + ";\n" + typedefs + uses,
+                          "typedefs after " + std::to_string(at) + " bytes", {size});
+    }
+  }
+}
+
 TEST(Differential, RandomInputs) {
   std::mt19937 random(20261223);
   const std::vector<std::string> words = {

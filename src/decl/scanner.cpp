@@ -31,6 +31,7 @@ struct Scan {
         typedefs(names),
         warnings(warn),
         parser(memory.parser),
+        typedef_tokens(memory.typedef_tokens),
         checks(memory.checks),
         lines_written(memory.lines_written),
         line_key(memory.line_key),
@@ -43,9 +44,9 @@ struct Scan {
   TypedefNames& typedefs;
   Warnings& warnings;
   Token token;
-  ParameterParser& parser;                  // kept by the caller from one input to the next
-  std::string held_word;                    // an attribute word whose next token is read
-  std::vector<std::string> typedef_tokens;  // the tokens of a typedef after its keyword
+  ParameterParser& parser;        // kept by the caller from one input to the next
+  std::string held_word;          // an attribute word whose next token is read
+  TypedefTokens& typedef_tokens;  // the tokens of a typedef after its keyword
   // With -c: the #if groups written so far, and the branches that were open
   // when the first word of the current declaration was taken.
   ConditionWriter conditions_written;
@@ -308,6 +309,19 @@ bool take_attribute_group(Scan& scan, WordList& declaration, std::uint64_t liter
 [[gnu::noinline]] bool read_typedef(Scan& scan, const WordList& declaration) {
   scan.typedef_tokens.clear();
   for (;;) {
+    // The tokens that follow in hand are taken in one run, up to the ";" or
+    // a token that only the tokenizer reads (a block, a comment...).
+    const bool at_end = read_plain_run(
+        scan.token, scan.in, scan.state, [&](std::string_view text) __attribute__((always_inline)) {
+          if (text.size() == 1 && text[0] == ';') return false;
+          scan.typedef_tokens.add_in_hand(text);
+          return true;
+        });
+    if (at_end) {
+      scan.typedefs.learn(declaration, scan.typedef_tokens.views());
+      return true;
+    }
+    scan.typedef_tokens.keep();  // the bytes in hand may go
     if (next_token(scan.token, scan.in, scan.state) < 0) return false;
     const std::string_view text = scan.token.text;
     if (text == "{}") {
@@ -315,10 +329,10 @@ bool take_attribute_group(Scan& scan, WordList& declaration, std::uint64_t liter
       return true;
     }
     if (text == ";") {
-      scan.typedefs.learn(declaration, scan.typedef_tokens);
+      scan.typedefs.learn(declaration, scan.typedef_tokens.views());
       return true;
     }
-    scan.typedef_tokens.emplace_back(text);
+    scan.typedef_tokens.add(text);
   }
 }
 

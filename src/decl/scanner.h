@@ -19,6 +19,7 @@ namespace dclsift {
 struct ScanMemory {
   ParameterParser parser;
   HeadChecks checks;
+  TypedefTokens typedef_tokens;  // of the typedef being read
   // With -u: each line written for the input at hand (without its -n
   // comment), with, under -c, the groups it stands under.
   TextTable<bool, sampled_digest> lines_written;

@@ -23,9 +23,9 @@ bool is_char(std::string_view token, char c) noexcept {
 // "typedef": at the first token that is not a word, or at the word before
 // it when that word is the declared name ("char b;", "char a, b;",
 // "char b[4];", "char fn(void);"), but not in "char (b)" or "char (*fp)".
-std::size_t first_declarator(std::span<const std::string> after) noexcept {
+std::size_t first_declarator(std::span<const std::string_view> after) noexcept {
   const auto non_word = std::find_if(after.begin(), after.end(),
-                                     [](const std::string& token) { return !is_word(token); });
+                                     [](std::string_view token) { return !is_word(token); });
   const auto at = static_cast<std::size_t>(non_word - after.begin());
   if (at == 0) return 0;
   if (non_word == after.end() || is_char(*non_word, ',') || is_char(*non_word, ';')) {
@@ -63,7 +63,18 @@ Promotion promotion_of(const std::vector<std::string_view>& words, const Typedef
 
 }  // namespace
 
-void TypedefNames::learn(const WordList& before, std::span<const std::string> after) {
+std::string_view TypedefTokens::copy(std::string_view token) {
+  constexpr std::size_t kRoom = 4096;  // enough for most statements
+  if (copies_.empty() || copies_.back().capacity() - copies_.back().size() < token.size()) {
+    copies_.emplace_back().reserve(std::max(kRoom, token.size()));
+  }
+  std::string& copies = copies_.back();
+  const std::size_t at = copies.size();
+  copies.append(token);
+  return std::string_view(copies).substr(at);
+}
+
+void TypedefNames::learn(const WordList& before, std::span<const std::string_view> after) {
   const std::size_t start = first_declarator(after);
   base_.clear();
   for (const Word* node = before.first(); node != nullptr; node = node->next) {
@@ -81,14 +92,14 @@ void TypedefNames::learn(const WordList& before, std::span<const std::string> af
       if (is_char(after[i], ')')) --depth;
       if (!is_char(after[i], ',') || depth != 0) continue;
     }
-    const std::span<const std::string> declarator = after.subspan(begin, i - begin);
+    const std::span<const std::string_view> declarator = after.subspan(begin, i - begin);
     begin = i + 1;
     if (declarator.size() == 1 && is_word(declarator[0])) {
       names_.insert(declarator[0], added) = promotion;
       continue;
     }
     // Not a plain name: the name it declares is not narrow, whatever it was.
-    for (const std::string& token : declarator) {
+    for (const std::string_view token : declarator) {
       if (is_word(token) && !is_width_neutral(token) && !is_c_keyword(token)) {
         names_.insert(token, added) = Promotion::none;
         break;

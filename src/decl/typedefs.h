@@ -15,6 +15,45 @@ namespace dclsift {
 /// "float", to "double"); any other type is passed as it is.
 enum class Promotion { none, to_int, to_double };
 
+/// The tokens of a typedef statement after its keyword, as views: of the
+/// bytes in hand while they stay there (`add_in_hand`), and of copies kept
+/// here otherwise. `keep` copies what the bytes in hand hold before they may
+/// go. The memory is kept from one statement to the next.
+class TypedefTokens {
+ public:
+  void clear() noexcept {
+    views_.clear();
+    if (!copies_.empty()) {
+      copies_.erase(copies_.begin() + 1, copies_.end());
+      copies_.front().clear();
+    }
+    kept_ = 0;
+  }
+  /// A token whose bytes stay in hand until the next `keep`.
+  void add_in_hand(std::string_view token) { views_.push_back(token); }
+  /// A token whose bytes may go at once.
+  void add(std::string_view token) {
+    keep();
+    views_.push_back(copy(token));
+    kept_ = views_.size();
+  }
+  /// Copies the tokens that view the bytes in hand, which may go next.
+  void keep() {
+    for (; kept_ < views_.size(); ++kept_) views_[kept_] = copy(views_[kept_]);
+  }
+  /// The tokens added since the last `clear`, in order.
+  [[nodiscard]] std::span<const std::string_view> views() const noexcept { return views_; }
+
+ private:
+  std::string_view copy(std::string_view token);
+
+  std::vector<std::string_view> views_;
+  // The copies, one after another in strings that never grow past the room
+  // they were made with, so that a copy never moves.
+  std::vector<std::string> copies_;
+  std::size_t kept_ = 0;  // the views before it are of copies
+};
+
 /// The typedef names seen in the run so far, with what each promotes to.
 /// They come from top-level typedef statements, read in input order, and
 /// last for the whole run: a header named before a source teaches the
@@ -35,7 +74,7 @@ class TypedefNames {
   /// Learns from one typedef statement: `before` holds the words of the
   /// declaration that stood before "typedef", `after` the tokens between
   /// "typedef" and the ";" that ends the statement.
-  void learn(const WordList& before, std::span<const std::string> after);
+  void learn(const WordList& before, std::span<const std::string_view> after);
 
   /// Learns `name` as a type that no promotion changes, unless it is known
   /// already: the name of `typedef struct { ... } name;`.
