@@ -936,6 +936,33 @@ TEST(Differential, NameScanAgreesWithPlainScan) {
   }
 }
 
+// The white-space scan against its plain form: runs of white space of every
+// length up to 40, ended by each of the 256 byte values, at every offset of
+// the text; the byte where it stops and the last newline or carriage return
+// before it must agree.
+TEST(Differential, WhiteSpaceScanAgreesWithPlainScan) {
+  const std::string white = " \t\n\v\f\r  \t\t";
+  for (int ending = 0; ending < 256; ++ending) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i)
+        text.push_back(white[(i * 5 + length) % white.size()]);
+      text.push_back(static_cast<char>(ending));
+      text.append(length % 3 == 0 ? " \n x" : "");
+      const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+      const auto* end = begin + text.size();
+      for (const auto* p = begin; p <= end; ++p) {
+        const unsigned char* last_break = begin;
+        const unsigned char* expected_break = begin;
+        ASSERT_EQ(scan_white_space(p, end, last_break),
+                  scalar::scan_white_space(p, end, expected_break))
+            << ending << ", " << length;
+        ASSERT_EQ(last_break, expected_break) << ending << ", " << length;
+      }
+    }
+  }
+}
+
 // The flat-list scans against the plain one: random runs of the bytes that
 // flat lists hold, names with digits first or inside among them, cut by
 // each of the 256 byte values, at every offset and length; the byte where

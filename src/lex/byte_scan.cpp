@@ -617,6 +617,11 @@ const unsigned char* scan_name(const unsigned char* p, const unsigned char* end)
   return detail::scan_name_plain(p, end);
 }
 
+const unsigned char* scan_white_space(const unsigned char* p, const unsigned char* end,
+                                      const unsigned char*& last_break) noexcept {
+  return detail::scan_white_space_plain(p, end, last_break);
+}
+
 const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
                                     bool& digit_first) noexcept {
   return scan_flat_list_bytes(p, end, false, digit_first);

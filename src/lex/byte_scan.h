@@ -317,6 +317,8 @@ std::vector<NewlineCounter> newline_counters();
 
 namespace scalar {
 const unsigned char* scan_name(const unsigned char* p, const unsigned char* end) noexcept;
+const unsigned char* scan_white_space(const unsigned char* p, const unsigned char* end,
+                                      const unsigned char*& last_break) noexcept;
 const unsigned char* scan_flat_list(const unsigned char* p, const unsigned char* end,
                                     bool& digit_first) noexcept;
 std::size_t count_newlines(const unsigned char* p, const unsigned char* end,
@@ -329,6 +331,15 @@ namespace detail {
 inline const unsigned char* scan_name_plain(const unsigned char* p,
                                             const unsigned char* end) noexcept {
   while (p != end && (kCharClasses[*p] & kIdentifier) != 0) ++p;
+  return p;
+}
+
+/// The bytes of white space, one at a time.
+inline const unsigned char* scan_white_space_plain(const unsigned char* p, const unsigned char* end,
+                                                   const unsigned char*& last_break) noexcept {
+  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
+    if ((kCharClasses[*p] & kIndentation) == 0) last_break = p;
+  }
   return p;
 }
 
@@ -369,6 +380,32 @@ inline const unsigned char* scan_name(const unsigned char* p, const unsigned cha
   }
 #endif
   return detail::scan_name_plain(p, end);
+}
+
+/// In white space: the first byte that is none (a space, tab, newline,
+/// vertical tab, form feed or carriage return); `last_break` is set to the
+/// last byte before it that is no indentation (a newline or a carriage
+/// return), and left as it is when there is none. Sixteen bytes at a time
+/// where they are in hand, else one at a time as in
+/// `scalar::scan_white_space`.
+inline const unsigned char* scan_white_space(const unsigned char* p, const unsigned char* end,
+                                             const unsigned char*& last_break) noexcept {
+#ifdef DCLSIFT_VECTOR_SCAN
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i newline = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+    const __m128i breaks = _mm_or_si128(newline, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    const __m128i white =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), detail::in_range(v, '\t', 5));
+    const auto others = ~static_cast<unsigned>(_mm_movemask_epi8(white)) & 0xFFFFu;
+    // The lanes of the run: those before the first other byte.
+    const unsigned run = others == 0 ? 0xFFFFu : (others & (0u - others)) - 1;
+    const unsigned in_run = static_cast<unsigned>(_mm_movemask_epi8(breaks)) & run;
+    if (in_run != 0) last_break = p + (31 - std::countl_zero(in_run));
+    if (others != 0) return p + std::countr_zero(others);
+  }
+#endif
+  return detail::scan_white_space_plain(p, end, last_break);
 }
 
 /// Which vector instructions the scans use in this process: "avx2", "sse2"

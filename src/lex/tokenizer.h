@@ -102,12 +102,19 @@ inline std::string_view single_char_text(int c) noexcept {
 /// The end of the run of white space that begins at `p`, before `end`; what
 /// it does to `at_line_start` is done to `line_start` (a newline sets it,
 /// indentation keeps it, any other white space clears it).
+/// Most runs are one byte, a space or a newline, taken alone; a longer one,
+/// of indentation or alignment, is scanned at once: only its last newline or
+/// carriage return and the indentation after it count.
 [[gnu::always_inline]] inline const unsigned char* white_space_end(const unsigned char* p,
                                                                    const unsigned char* end,
                                                                    bool& line_start) noexcept {
-  for (; p != end && (kCharClasses[*p] & kWhiteSpace) != 0; ++p) {
-    line_start = line_start_after_char(line_start, kCharClasses[*p]);
-  }
+  if (p == end || (kCharClasses[*p] & kWhiteSpace) == 0) return p;
+  line_start = line_start_after_char(line_start, kCharClasses[*p]);
+  ++p;
+  if (p == end || (kCharClasses[*p] & kWhiteSpace) == 0) return p;
+  const unsigned char* last_break = nullptr;
+  p = scan_white_space(p, end, last_break);
+  if (last_break != nullptr) line_start = line_start_after_char(false, kCharClasses[*last_break]);
   return p;
 }
 
