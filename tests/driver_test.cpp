@@ -89,6 +89,29 @@ TEST(Driver, DeviceNamesAndDotsNameFiles) {
 }
 #endif
 
+#ifndef _WIN32
+// A name is opened whatever its length: one that fits the short copy made
+// to open it, one just past it, and a long one (on Windows, names past 260
+// characters need a setting of the system).
+TEST(Driver, NamesOfAnyLengthOpenTheirFiles) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("dclsift-long-" + std::to_string(dclsift_tests::process_id()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "f.c") << "int f(void) { }\n";
+  const std::string base = dir.string() + "/";
+  for (const std::size_t length : {std::size_t{254}, std::size_t{255}, std::size_t{256},
+                                   std::size_t{257}, std::size_t{1000}}) {
+    // Slashes in a row read as one.
+    const std::string name = base + std::string(length - base.size() - 3, '/') + "f.c";
+    InputStream in(std::string_view(""));
+    const Outcome outcome = run_with({"-p", name}, in);
+    EXPECT_EQ(outcome.status, 0) << length << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, "\n/* " + name + " */\nint f ( void );\n") << length;
+  }
+  std::filesystem::remove_all(dir);
+}
+#endif
+
 TEST(Driver, CommandLineStopsAtFirstNonOption) {
   const std::vector<std::string_view> args = {"-n", "-", "-sp", "", "-x"};
   const CommandLine line = parse_command_line(args);

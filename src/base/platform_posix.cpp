@@ -25,8 +25,19 @@ namespace {
 
 // Opens `name` for reading, and no more.
 int open_for_reading(std::string_view name, int& fd) {
-  const std::string path(name);
-  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // Most names fit on the stack, where their NUL is added without a copy on
+  // the heap for each file.
+  char short_path[256];
+  std::string long_path;
+  const char* path = short_path;
+  if (name.size() < sizeof short_path) {
+    if (!name.empty()) std::memcpy(short_path, name.data(), name.size());
+    short_path[name.size()] = '\0';
+  } else {
+    long_path.assign(name);
+    path = long_path.c_str();
+  }
+  fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
   return fd < 0 ? errno : 0;
 }
 

@@ -23,9 +23,10 @@ class Warnings {
   /// says how many more there were.
   static constexpr std::uint64_t kLimitPerInput = 100;
 
-  /// Names the input that the next warnings are about.
+  /// Names the input that the next warnings are about (kept only while
+  /// warnings are written).
   void start_input(std::string_view file) {
-    file_.assign(file);
+    if (err_ != nullptr) file_.assign(file);
     in_input_ = 0;
   }
 
