@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
+#include "base/buffer.h"
 #include "base/char_class.h"
 
 namespace dclsift {
@@ -65,13 +67,15 @@ Promotion promotion_of(const std::vector<std::string_view>& words, const Typedef
 
 std::string_view TypedefTokens::copy(std::string_view token) {
   constexpr std::size_t kRoom = 4096;  // enough for most statements
-  if (copies_.empty() || copies_.back().capacity() - copies_.back().size() < token.size()) {
-    copies_.emplace_back().reserve(std::max(kRoom, token.size()));
+  if (chunks_.empty() || chunks_.back().size - chunks_.back().used < token.size()) {
+    const std::size_t size = std::max(kRoom, token.size());
+    chunks_.push_back({make_buffer<char>(size), size, 0});
   }
-  std::string& copies = copies_.back();
-  const std::size_t at = copies.size();
-  copies.append(token);
-  return std::string_view(copies).substr(at);
+  Chunk& chunk = chunks_.back();
+  char* const at = chunk.bytes.get() + chunk.used;
+  if (!token.empty()) std::memcpy(at, token.data(), token.size());
+  chunk.used += token.size();
+  return {at, token.size()};
 }
 
 void TypedefNames::learn(const WordList& before, std::span<const std::string_view> after) {

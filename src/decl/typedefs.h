@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ class TypedefTokens {
  public:
   void clear() noexcept {
     views_.clear();
-    if (!copies_.empty()) {
-      copies_.erase(copies_.begin() + 1, copies_.end());
-      copies_.front().clear();
+    if (!chunks_.empty()) {
+      chunks_.erase(chunks_.begin() + 1, chunks_.end());
+      chunks_.front().used = 0;
     }
     kept_ = 0;
   }
@@ -47,10 +48,16 @@ class TypedefTokens {
  private:
   std::string_view copy(std::string_view token);
 
+  // The copies, one after another in blocks that never move; only the first
+  // is kept from one statement to the next.
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t used = 0;
+  };
+
   std::vector<std::string_view> views_;
-  // The copies, one after another in strings that never grow past the room
-  // they were made with, so that a copy never moves.
-  std::vector<std::string> copies_;
+  std::vector<Chunk> chunks_;
   std::size_t kept_ = 0;  // the views before it are of copies
 };
 
