@@ -28,9 +28,7 @@ int macro_keyword(const unsigned char* at, const unsigned char* end) noexcept {
   if (end - at < 7) return -2;
   const bool define = *at == 'd';
   const std::size_t size = define ? 6 : 5;
-  const bool same =
-      define ? at[1] == 'e' && at[2] == 'f' && at[3] == 'i' && at[4] == 'n' && at[5] == 'e'
-             : at[1] == 'n' && at[2] == 'd' && at[3] == 'e' && at[4] == 'f';
+  const bool same = define ? std::memcmp(at, "define", 6) == 0 : std::memcmp(at, "undef", 5) == 0;
   if (!same) {
     // A backslash pair may stand inside the keyword.
     return std::memchr(at, '\\', size) != nullptr ? -2 : -1;
@@ -112,9 +110,14 @@ int MacroNames::read_in_hand(InputStream& in) {
     return kNotLearned;
   }
   if (*name_end != '(') return kNotLearned;  // no function-like macro: the line is dropped
+  return read_function_like_in_hand(in, name, name_end);
+}
+
+int MacroNames::read_function_like_in_hand(InputStream& in, const unsigned char* name,
+                                           const unsigned char* name_end) {
   // A backslash-newline takes nothing out of the text but itself, so the
   // bytes tell where its parameters end and whether a "{" follows.
-  const unsigned char* const line_end = joined_line_end(name_end, end);
+  const unsigned char* const line_end = joined_line_end(name_end, in.end());
   if (line_end == nullptr) {
     // The rest of the line is read by the rules, from the "(".
     pending_name_.assign(view(name, name_end));

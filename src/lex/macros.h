@@ -94,6 +94,11 @@ class MacroNames {
     return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
   }
 
+  // The rest of `read_in_hand` for a function-like macro whose name lies
+  // from `name` to `name_end`, its "(": out of line, as most lines define
+  // other macros.
+  [[gnu::noinline]] int read_function_like_in_hand(InputStream& in, const unsigned char* name,
+                                                   const unsigned char* name_end);
   void remember(std::string_view name, MacroKind kind);
   void forget(std::string_view name) noexcept;
 
