@@ -623,6 +623,13 @@ const unsigned char* plain_name_end(const unsigned char* p, const unsigned char*
   return stop == end ? nullptr : stop;
 }
 
+// The first byte from `p` on that is no white space a plain statement or
+// list may hold, or `end`.
+const unsigned char* plain_gap_end(const unsigned char* p, const unsigned char* end) noexcept {
+  while (p != end && is_plain_gap(*p)) ++p;
+  return p;
+}
+
 // Where the "]" of square brackets whose "[" is at `p` ends, when only names
 // and white space stand in them; null otherwise.
 const unsigned char* plain_brackets_end(const unsigned char* p, const unsigned char* end) noexcept {
@@ -646,8 +653,7 @@ const unsigned char* plain_list_end(const unsigned char* p, const unsigned char*
   bool digit_first = false;
   const unsigned char* const close = scan_flat_list(p, end, digit_first);
   if (close == end || *close != ')' || digit_first) return nullptr;
-  for (p = close + 1; p != end && is_plain_gap(*p); ++p) {
-  }
+  p = plain_gap_end(close + 1, end);
   if (p == end || (*p != '{' && *p != ';')) return nullptr;
   next = p;
   return close + 1;
@@ -747,8 +753,7 @@ bool pass_over_plain_declaration(Scan& scan) {
   const auto* close =
       static_cast<const unsigned char*>(std::memchr(p - 1, ')', static_cast<std::size_t>(span)));
   if (close == nullptr) return false;
-  const unsigned char* q = close + 1;
-  while (q != end && is_plain_gap(*q)) ++q;
+  const unsigned char* const q = plain_gap_end(close + 1, end);
   if (q == end || *q != ';') return false;
   // The first ")" is the list's, when the list is a plain one.
   const unsigned char* next = nullptr;
